@@ -120,6 +120,43 @@ TEST_F(CameraProcess, TheMarkerSeeksTheTruncatedFrameAndStepsAreAnnouncedAsTheCa
     EXPECT_NEAR(window->LineMarker0->Position(), window->FPlayer->GetPosition() * 0.04, 1e-9);
 }
 
+// A video the program opens (a stopped recording, a file chosen) stands at frame 0 unannounced, and so
+// does one that follows another window's marker: the sensor windows' markers stay where they are. A
+// play the person started is announced where it ends.
+TEST_F(CameraProcess, OnlyThePersonsMovesThroughTheVideoAreAnnounced) {
+    MarkerMessages messages;
+    ASSERT_NO_FATAL_FAILURE(OpenVideo(100));
+    // The player's notifications, then any message they post.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.tags, std::vector<int>());
+    Tsp_LineMarker source(nullptr);
+    source.SetPosition(2.0);
+    window->SyncLineMarker(&source);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.tags, std::vector<int>());
+    // Opened again, as a stopped recording is, after the person had moved through it.
+    ASSERT_TRUE(window->Execute(QStringLiteral("acVideoStep")));
+    QCoreApplication::processEvents();
+    messages.tags.clear();
+    window->OpenVideo(folder.Path(QStringLiteral("v.avi")));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.tags, std::vector<int>());
+
+    qint64 now = 0;
+    window->FPlayer->Clock = [&now] { return now; };
+    ASSERT_TRUE(window->Execute(QStringLiteral("acVideoPlay")));
+    now += 100000;
+    window->FPlayer->ProgressPlay();
+    // The player's notification, then the message it posts.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.tags, std::vector<int>({-1}));
+    EXPECT_NEAR(window->LineMarker0->Position(), window->FPlayer->GetPosition() * 0.04, 1e-9);
+}
+
 TEST_F(CameraProcess, RowsGoIntoTheTableByItsMode) {
     const QStringList names = {"_Camera_Line_N",        "_Camera_Line_Length",   "_Camera_Line_Length_0",
                                "_Camera_Line_Length_1", "_Camera_Line_Length_2", "_Other"};

@@ -299,4 +299,82 @@ TEST(CameraWindowProgram, MarkersFollowBetweenASensorAndTheCameraAndFiguresReach
     EXPECT_EQ(last.at(1).toString().toDouble(), rows[0].toString().split(u'\t').value(3).toDouble());
 }
 
+// The lines of a file the script saved, without the last line's end.
+QStringList FileLines(const SimProgram& program, const char* name) {
+    return cp1251::Decode(program.Read(name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+int SeriesPoints(const QJsonObject& window) {
+    int n = 0;
+    for (const QJsonValue& plot : window.value(QStringLiteral("plots")).toArray())
+        for (const QJsonValue& s : plot.toObject().value(QStringLiteral("series")).toArray())
+            n += s.toObject().value(QStringLiteral("count")).toInt();
+    return n;
+}
+
+// A camera recording started and stopped after a sensor's run leaves the sensor's window as the run
+// left it: the stopped recording opens at frame 0 without moving the window's markers, and the window's
+// export holds every point of the run, as before the recording.
+TEST(CameraWindowProgram, ARecordingAfterARunLeavesTheSensorsMarkersAndExport) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\n"
+                    "[sensor]\nport = 0\nmodel = V647\nserial = 00000010\nwave = count\noffset = 100\n"
+                    "decimals = 0\nfreq = 10000\nmin_freq = 10000\n"
+                    "[camera]\nname = Демо-камера\nid = demo-1\nformats = 640x480@25\n"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STANDIN_CAMERA), program.Path("libtarvelcam.so")));
+    const QString recording = program.Path("rec.avi");
+    // The sensor window's "Экспорт" pressed, its save box answered, after the run and after the
+    // recording.
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run(QStringLiteral("0 wait listed\n"
+                                   "+0 check 0\n"
+                                   "+0 wait idle\n"
+                                   "+0 action acMeasureStart\n"
+                                   "+0 wait points fmV647 50\n"
+                                   "+0 action acMeasureStop\n"
+                                   "+0 wait stopped\n"
+                                   "+0 state run.json\n"
+                                   "+0 file %1\n"
+                                   "+0 action acToolsExport\n"
+                                   "+0 action acMeasureCamera\n"
+                                   "+0 file %2\n"
+                                   "+0 action acViewRecord\n"
+                                   "+0 state recording.json\n"
+                                   // About a second of frames: a recording to open.
+                                   "+1000 action acViewRecord\n"
+                                   "+0 state recorded.json\n"
+                                   "+0 file %3\n"
+                                   "+0 action acToolsExport\n"
+                                   "+0 quit\n")
+                        .arg(program.Path("run.txt"), recording, program.Path("recorded.txt"))
+                        .toUtf8()));
+    const QByteArray log = program.Read("tarvel.log");
+    ExpectNoWaitTimedOut(log);
+    const QJsonObject run = program.State("run.json"), recorded = program.State("recorded.json");
+    EXPECT_TRUE(CameraWindow(program.State("recording.json"))
+                    .value(QStringLiteral("state"))
+                    .toObject()
+                    .value(QStringLiteral("recording"))
+                    .toBool())
+        << log.toStdString();
+    const QJsonObject camera = CameraWindow(recorded).value(QStringLiteral("state")).toObject();
+    EXPECT_FALSE(camera.value(QStringLiteral("recording")).toBool());
+    ASSERT_TRUE(camera.value(QStringLiteral("open")).toBool()) << log.toStdString();
+    EXPECT_EQ(camera.value(QStringLiteral("position")).toInt(), 0);
+
+    const QJsonObject sensorRun = SensorWindowOfTag(run, 0), sensorRecorded = SensorWindowOfTag(recorded, 0);
+    ASSERT_FALSE(sensorRun.isEmpty()) << log.toStdString();
+    const int points = SeriesPoints(sensorRun);
+    ASSERT_GE(points, 50);
+    EXPECT_EQ(SeriesPoints(sensorRecorded), points);
+    EXPECT_EQ(sensorRecorded.value(QStringLiteral("markers")), sensorRun.value(QStringLiteral("markers")));
+    // The export: its caption, then every point of the run, before the recording and after it alike.
+    const QStringList before = FileLines(program, "run.txt"), after = FileLines(program, "recorded.txt");
+    EXPECT_EQ(before.size(), points + 1) << log.toStdString();
+    EXPECT_EQ(after.size(), points + 1) << log.toStdString();
+    EXPECT_EQ(after.join(u'\n').toStdString(), before.join(u'\n').toStdString());
+}
+
 }  // namespace

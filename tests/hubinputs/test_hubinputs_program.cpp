@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <map>
 
 #include "SimProgram.h"
+#include "SmallDevice.h"
 
 namespace {
 
@@ -50,6 +52,25 @@ std::vector<Window> Windows(const QJsonObject& state) {
         list.push_back(window);
     }
     return list;
+}
+
+// The run's clock in a state file ("mm:ss.t" of the status bar), in tenths of a second; -1 when none
+// shows.
+int Clock(const QJsonObject& state) {
+    static const QRegularExpression clock(QStringLiteral("^(\\d{2,}):(\\d{2})\\.(\\d)$"));
+    for (const QJsonValue t : state[QStringLiteral("shown")].toArray())
+        if (const QRegularExpressionMatch m = clock.match(t.toString()); m.hasMatch())
+            return (m.captured(1).toInt() * 60 + m.captured(2).toInt()) * 10 + m.captured(3).toInt();
+    return -1;
+}
+
+// The points of the window of a tag, over all its lines.
+int PointsOfTag(const QJsonObject& state, int tag) {
+    int n = 0;
+    for (const QJsonValue plot : WindowOfTag(state, tag)[QStringLiteral("plots")].toArray())
+        for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+            n += s[QStringLiteral("count")].toInt();
+    return n;
 }
 
 }  // namespace
@@ -141,13 +162,18 @@ TEST(HubInputsProgram, TheStationsLogStopsAtTheFileSizeLimitWithWholeRows) {
                     "+0 click 0 sbFile\n+0 action acMeasureStart\n"
                     "+0 wait box учётная запись\n+0 action acMeasureStop\n+0 quit\n"));
     const QString log = program.Path("weather.txt");
-    QStringList texts;  // of the "caption|flags|text" lines; the file box answered has none
-    for (const QString& box : QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts))
+    // The "caption|flags|text" records, a text of several lines going on in the lines after its first;
+    // the file box answered has no text.
+    static const QRegularExpression record(QStringLiteral("\n(?=[^\n|]*\\|[0-9a-f]+\\|)"));
+    QStringList texts;
+    for (const QString& box : QString::fromUtf8(program.Read("boxes.txt")).trimmed().split(record))
         if (!box.section(u'|', 2).isEmpty()) texts << box.section(u'|', 2);
-    EXPECT_EQ(texts, QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Файл больше, чем позволяет "
-                                                 "учётная запись (не более %2 байт).")
-                                      .arg(log)
-                                      .arg(kLimit)}));
+    EXPECT_EQ(texts,
+              QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Файл больше, чем позволяет "
+                                          "учётная запись (не более %2 байт).\r\nЗапись журнала в файл "
+                                          "остановлена, измерения продолжаются.")
+                               .arg(log)
+                               .arg(kLimit)}));
     const QByteArray bytes = program.Read("weather.txt");
     EXPECT_LE(bytes.size(), qsizetype(kLimit));
     EXPECT_GT(bytes.size(), qsizetype(kLimit) / 2);  // it grew over many blocks
@@ -158,4 +184,82 @@ TEST(HubInputsProgram, TheStationsLogStopsAtTheFileSizeLimitWithWholeRows) {
     for (const QByteArray& row : rows) EXPECT_EQ(row.count('\t'), 6) << row.toStdString();
     EXPECT_EQ(QDir(program.Path("")).entryList({QStringLiteral(".weather*")}, QDir::Files | QDir::Hidden),
               QStringList());
+}
+
+// The weather station's log onto a full device beside a voltage sensor, as a person meets it: the
+// log's first block fails, and its box, really shown, is left standing four seconds. Under it the
+// voltage sensor's window goes on gaining points and the clock runs; the box says that the log has
+// stopped and the measurement goes on, and once it is closed nothing of the run is lost.
+TEST(HubInputsProgram, TheStationsLogBoxOnAFullDeviceHoldsUpNoDevice) {
+    SmallDevice full;
+    full.Fill();
+    SimProgram program;
+    // Where no tmpfs may be mounted, the program's writer meets the full device instead.
+    if (!full.Mounted())
+        program.Environment.insert(QStringLiteral("TARVEL_TEST_NO_ROOM"), full.NoRoomSetting());
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        "Timeout=300\r\nUseFTDI=1\r\n",
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\n"
+        "[sensor]\nport = 0\nmodel = V647\nserial = 00000010\nwave = count\noffset = 100\ndecimals = 0\n"
+        "freq = 10000\nmin_freq = 10000\n"
+        "[device]\ntransport = ftdi\nid = 4099\nkind = sensor\nmodel = L547\nserial = 00000061\n"
+        "channels = 6\nwave = sine\noffset = 0\namplitude = 1\nwave_period_ms = 3000\nfreq = 100000\n"
+        "min_freq = 100000\n"
+        "sub_captions = Температура, Влажность, Давление, Скорость ветра, Направление ветра, Уровень "
+        "осадков\n"
+        "sub_units = °C, %, кПа, м/с, °, мм\nsub_ranges = -20:40, 0:100, 95:105, 0:20, 0:360, 0:50\n"));
+    program.AsAPerson = true;
+    const QString log = full.Path(QStringLiteral("weather.txt"));
+    const QStringList files = full.Files();
+    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait start\n"
+                                                       "+0 chapter Физика\n"
+                                                       "+0 wait listed\n"
+                                                       "+0 check 0\n"
+                                                       "+0 check 1\n"
+                                                       "+0 wait idle\n"
+                                                       "+0 click 1 sbFile\n"
+                                                       "+0 wait box\n"
+                                                       "+0 file %1\n"
+                                                       "+0 action acMeasureStart\n"
+                                                       "+0 wait box Нет свободного места\n"
+                                                       "+0 state boxed.json\n"
+                                                       // The box stands four seconds: that time is what
+                                                       // is tested.
+                                                       "+4000 state standing.json\n"
+                                                       "+0 press OK\n"
+                                                       "+0 action acMeasureStop\n"
+                                                       "+0 wait stopped\n"
+                                                       "+0 state stopped.json\n"
+                                                       "+0 quit\n")
+                                            .arg(log)
+                                            .toUtf8()));
+    const QString programLog = QString::fromUtf8(program.Read("tarvel.log"));
+    EXPECT_TRUE(programLog.contains(QStringLiteral("file %1: answered").arg(log)))
+        << programLog.toStdString();
+    const QJsonObject boxed = program.State("boxed.json"), standing = program.State("standing.json");
+    QStringList texts;
+    for (const QJsonValue b : standing[QStringLiteral("boxes")].toArray())
+        texts << b[QStringLiteral("text")].toString();
+    EXPECT_EQ(texts.join(u'|').toStdString(),
+              QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
+                             "Запись журнала в файл остановлена, измерения продолжаются.")
+                  .arg(log)
+                  .toStdString());
+    // The voltage sensor sends a sample every 10 ms: 400 in the four seconds.
+    const int before = PointsOfTag(boxed, 0), under = PointsOfTag(standing, 0);
+    EXPECT_GE(under - before, 30) << before << " " << under;
+    EXPECT_GE(Clock(standing) - Clock(boxed), 30) << Clock(boxed) << " " << Clock(standing);
+    // Nothing is lost: the voltage window keeps every sample once, none missing, and the station's six
+    // lines go on past the failed log.
+    const QJsonObject stopped = program.State("stopped.json");
+    EXPECT_GE(PointsOfTag(stopped, 0), under);
+    for (const QJsonValue plot : WindowOfTag(stopped, 0)[QStringLiteral("plots")].toArray())
+        for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+            if (s[QStringLiteral("count")].toInt() == 0) continue;
+            EXPECT_EQ(s[QStringLiteral("gaps")].toInt(-1), 0);
+            EXPECT_EQ(s[QStringLiteral("doubles")].toInt(-1), 0);
+        }
+    EXPECT_GT(PointsOfTag(stopped, 1), PointsOfTag(boxed, 1));
+    // The full device took nothing: no log, nothing beside it.
+    EXPECT_EQ(full.Files(), files);
 }

@@ -1,13 +1,15 @@
 // The weather station window: the six sub-channels read at start-up and after a mode change, the
 // averaging per channel, one "Запомнить" reaching all six lines, the log file after each block (and
-// one message when it cannot be written), and the export.
+// one message when it cannot be written, shown once the pass over the data is over), and the export.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "Cp1251.h"
 #include "Dialogs.h"
@@ -243,6 +245,31 @@ TEST(WeatherStation, UnwritableLogIsReportedOnceAndTheRunGoesOn) {
     EXPECT_EQ(lines.size(), 5);
 }
 
+// Inside the program's event loop the log's failure box waits until the pass over the data is over:
+// the blocks are handled with no box, and the box follows from the event loop, once, saying that the
+// log has stopped and the measurement goes on.
+TEST(WeatherStation, ALogFailureIsToldOnceThePassIsOver) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("missing-folder/weather.txt"));
+    Station s;
+    s.w->lbeFile->setText(name);
+    s.w->OnMeasureStart();
+    size_t inPass = 99;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        for (int b = 0; b < 3; ++b) s.Block({1, 2, 3, 4, 5, 6});
+        inPass = s.answers.Calls().size();
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    EXPECT_EQ(inPass, 0u);
+    ASSERT_EQ(s.answers.Calls().size(), 1u);
+    EXPECT_TRUE(s.answers.Calls()[0].text.contains(name)) << s.answers.Calls()[0].text.toStdString();
+    EXPECT_TRUE(s.answers.Calls()[0].text.endsWith(
+        QStringLiteral("\r\nЗапись журнала в файл остановлена, измерения продолжаются.")));
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(s.w->FSensors[c].Line->Count(), 3) << c;
+}
+
 // A run's log over an older one on a full device: the first block cannot be written, one box names
 // the file and the reason, the older log stays as it was and nothing is left beside it; the run goes on.
 TEST(WeatherStation, ALogThatCannotBeWrittenLeavesTheOlderOneWhole) {
@@ -262,8 +289,9 @@ TEST(WeatherStation, ALogThatCannotBeWrittenLeavesTheOlderOneWhole) {
     s.w->OnMeasureStop();
     EXPECT_EQ(
         s.answers.Texts(),
-        QStringList(
-            {QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.").arg(name)}));
+        QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
+                                    "Запись журнала в файл остановлена, измерения продолжаются.")
+                         .arg(name)}));
     EXPECT_EQ(ReadLog(name), QStringLiteral("what an earlier run left\r\n"));
     EXPECT_EQ(device.Files(), files);
     EXPECT_EQ(s.w->FSensors[0].Line->Count(), 3);

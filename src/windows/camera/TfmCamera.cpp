@@ -35,6 +35,7 @@
 #include "Tsp_XYPlot.h"
 #include "tAviWriter.h"
 #include "tFigureEditor.h"
+#include "tPassReport.h"
 
 namespace {
 
@@ -538,7 +539,8 @@ void TfmCamera::tmWineTimerTimer() {
     Guard([this, &failure] { failure = StopRecording(); });
     text += failure.isEmpty() ? QStringLiteral("\r\nЗапись остановлена.")
                               : QStringLiteral("\r\nЗапись остановлена, записанные кадры не сохранены.");
-    Warn(text);
+    // The frame's tick is no place to wait for the person: the box is shown once it is over.
+    ReportAfterPass(this, text, tPassReportKind::Warning);
 }
 
 QString TfmCamera::StopRecording() {

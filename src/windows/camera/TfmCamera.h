@@ -109,6 +109,11 @@ public:
     TModMediaPlayer* FPlayer = nullptr;
     TfmVideoCompress* FVideoCompress = nullptr;
     QString FRecordFileName;  // the file of the recording in progress
+    // The person played, paused or stopped the video: the player's next notification that it stands
+    // (stopped or paused) announces the marker to the other windows. A video the program opens (a
+    // recording stopped, a file opened) stands at frame 0 unannounced, and the sensor windows' markers
+    // stay where they are.
+    bool FMoveToAnnounce = false;
 
     QComboBox* cbCamera = nullptr;
     QTabWidget* pcMain = nullptr;

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -194,6 +195,7 @@ void TfmCamera::LoadVideo(const QString& fileName) {
     FPlayer->setEnabled(false);
     FFileName = fileName;
     FAviReader.reset();
+    FMoveToAnnounce = false;
     FPlayer->FileName = fileName;
     FPlayer->OnNotify = [this](TModMediaPlayer*) { Guard([this] { MediaPlayer1Notify(); }); };
     FPlayer->SetWait(true);
@@ -298,7 +300,7 @@ void TfmCamera::MediaPlayer1Notify() {
         ShowCurrentFrame();
         PaintBox1->update();
         tmTimer();
-        NotifyMarkerMoved(LineMarker0);
+        if (std::exchange(FMoveToAnnounce, false)) NotifyMarkerMoved(LineMarker0);
         LogLine(QStringLiteral("Pos:%1 EP:%2 Len:%3").arg(Position()).arg(FPlayer->PlayEnd()).arg(Length()));
     }
     const TMPNotifyValues value = FPlayer->NotifyValue;
@@ -402,6 +404,8 @@ void TfmCamera::acFileCloseExecute() {
     LayoutStatusBar();
     FPlayer->OnNotify = nullptr;
     FPlayer->Close();
+    // What the stop above asked for was the program's, not a move of the person's.
+    FMoveToAnnounce = false;
     PaintBox1->update();
     UpdateActions();
 }
@@ -413,21 +417,26 @@ void TfmCamera::acVideoPlayExecute() {
     FPlayer->SetFrom(position == length ? 0 : position);
     FPlayer->SetTo(length - 1);
     FPlayer->Play();
+    FMoveToAnnounce = true;
 }
 
 void TfmCamera::acVideoPauseExecute() {
     const int mode = Mode();
     if (mode == mpPaused) {
         FPlayer->Resume();
+        FMoveToAnnounce = true;
     } else if (mode == mpPlaying) {
         FPlayer->PauseOnly();
+        FMoveToAnnounce = true;
         ShowCurrentFrame();
     }
 }
 
 void TfmCamera::acVideoStopExecute() {
     const int mode = Mode();
-    if (mode == mpPlaying || mode == mpPaused) FPlayer->Stop();
+    if (mode != mpPlaying && mode != mpPaused) return;
+    FPlayer->Stop();
+    FMoveToAnnounce = true;
 }
 
 void TfmCamera::acVideoStepExecute() {
@@ -455,6 +464,7 @@ void TfmCamera::acVideoPlayStepExecute() {
     FPlayer->SetFrom(position);
     FPlayer->SetTo(position + step > length ? length : position + step);
     FPlayer->Play();
+    FMoveToAnnounce = true;
 }
 
 void TfmCamera::acVideoPlayStepBackExecute() {

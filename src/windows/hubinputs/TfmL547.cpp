@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "ActionList.h"
-#include "Application.h"
 #include "Cp1251.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
@@ -30,6 +29,7 @@
 #include "tBarControls.h"
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
+#include "tPassReport.h"
 #include "tPlotStyle.h"
 #include "tStreamMarkers.h"
 
@@ -38,6 +38,9 @@ namespace {
 enum { kAgainstTime = 0, kByPress = 1, kVariableStep = 2, kEnteredAbscissa = 3 };
 
 const QString kRowFormat = QStringLiteral("0.0##");
+
+// What the log's failure box adds: the log has stopped, the measurement goes on.
+constexpr char kLogStopped[] = "Запись журнала в файл остановлена, измерения продолжаются.";
 
 }  // namespace
 
@@ -335,9 +338,11 @@ void TfmL547::UpdateLog() {
         if (log_->write(bytes) != bytes.size()) throw EStreamError(log_->Failure());
         if (first) log_->Commit();
     } catch (const Exception& e) {
+        // The log stops here; the samples go on into the window. The box waits until the pass over the
+        // devices' data is over, so that no device waits for the person.
         log_.reset();
         logName_.clear();
-        TarvelApplication::ShowException(e.Message());
+        ReportAfterPass(this, e.Message() + QStringLiteral("\r\n") + QString::fromUtf8(kLogStopped));
     }
 }
 
