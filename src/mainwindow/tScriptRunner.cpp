@@ -666,7 +666,8 @@ QString tScriptRunner::ClickCloseButton(TfmMDI* window) {
     const int border = bordered ? 4 : 0;
     const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub) + (bordered ? 4 : 0);
     bar.rect = QRect(border, border, sub->width() - 2 * border, height - border);
-    const QRect button = style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub);
+    const QRect button =
+        style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub);
     if (!button.isValid()) return QStringLiteral("no close button");
     const QPointF at = button.center();
     const QPointF global = sub->mapToGlobal(at);

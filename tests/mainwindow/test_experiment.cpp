@@ -260,6 +260,50 @@ TEST_F(ExperimentFixture, WindowsBindToTheScenarioSensors) {
     EXPECT_TRUE(answers.Calls().empty());
 }
 
+// A window opened while an experiment is chosen takes the sensor the scenario's order gives it, as the
+// layout would; the windows already bound are not initialised again, and a window the order now leaves
+// without a sensor writes no more into its columns. Without an experiment nothing is bound.
+TEST_F(ExperimentFixture, AWindowOpenedAgainIsBoundInTheScenariosOrder) {
+    Rows({"F727", "V347", "F727"});
+    std::vector<BindWindow*> w = {new BindWindow(main.get(), 0, QStringLiteral("F727")),
+                                  new BindWindow(main.get(), 1, QStringLiteral("V347")),
+                                  new BindWindow(main.get(), 2, QStringLiteral("F727"))};
+    tMyExperiment& e = module.Experiments[7];
+    e.Sensors = {Sensor("F727"), Sensor("V347")};
+    e.Process = {QStringLiteral("HideUnusedSensors=0")};
+    main->ExperimentID = 7;
+    main->ApplyExperimentLayout();
+    auto bound = [&] {
+        QStringList list;
+        for (BindWindow* b : w) {
+            list << b->FExperimentSensor + QStringLiteral(": ") + b->Calls.join(QStringLiteral(", "));
+            b->Calls.clear();
+        }
+        return list;
+    };
+    ASSERT_EQ(bound(), QStringList({"F727: clear, init F727, apply", "V347: clear, init V347, apply",
+                                    ": clear, apply"}));
+    auto reopen = [&](int channel, const char* model) {
+        delete w[size_t(channel)]->SubWindow();
+        w[size_t(channel)] = new BindWindow(main.get(), channel, QString::fromLatin1(model));
+        main->BindOpenedWindow(w[size_t(channel)]);
+    };
+
+    reopen(1, "V347");
+    EXPECT_EQ(bound(), QStringList({"F727: ", "V347: clear, init V347, apply", ": clear"}));
+    reopen(0, "F727");
+    EXPECT_EQ(bound(), QStringList({"F727: clear, init F727, apply", "V347: ", ": clear"}));
+    // The later window of the model, bound meanwhile, gives the sensor back to the earlier one.
+    w[2]->FExperimentSensor = QStringLiteral("F727");
+    reopen(0, "F727");
+    EXPECT_EQ(bound(), QStringList({"F727: clear, init F727, apply", "V347: ", ": clear"}));
+
+    main->ExperimentID = -1;
+    reopen(1, "V347");
+    EXPECT_EQ(bound(), QStringList({"F727: ", ": ", ": "}));
+    for (BindWindow* b : w) delete b->SubWindow();
+}
+
 TEST_F(ExperimentFixture, ChoosingSetsTheTitleAndCancellingLeavesNone) {
     main->ExperimentsListFile = QStringLiteral("experiments.txt");
     ASSERT_TRUE(QDir(folder.Folder()).mkpath(QStringLiteral("scenario")));

@@ -56,8 +56,7 @@ TEST(RebindProgram, AVoltageWindowOpenedAgainWritesItsOwnColumns) {
         SimProgram program;
         ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
         program.AsAPerson = true;
-        ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosenFromTheStart +
-                                            "+0 wait idle\n" + c.close +
+        ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosenFromTheStart + "+0 wait idle\n" + c.close +
                                             "+0 wait idle\n"
                                             "+0 state closed.json\n"
                                             "+0 check 1\n"
@@ -141,26 +140,27 @@ TEST(RebindProgram, AHubPulledOutOfTwoStopsTheRunAndTheBoxSaysSo) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", TwoHubs()));
     program.AsAPerson = true;
-    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait start\n"
-                                        "+0 chapter Физика\n"
-                                        "+0 wait listed 4\n"
-                                        "+0 wait idle\n"
-                                        "+0 action acMeasureStart\n"
-                                        "+0 wait points TfmV647 5\n"
-                                        "+0 unplug 4098\n"
-                                        "+0 wait box Ошибка получения данных\n"
-                                        "+0 state box.json\n"
-                                        "+0 press OK\n"
-                                        "+0 wait stopped\n"
-                                        "+0 uncheck 2\n"
-                                        "+0 uncheck 3\n"
-                                        "+0 action acMeasureStart\n"
-                                        "+0 wait measuring\n"
-                                        "+0 wait points TfmV647 5\n"
-                                        "+0 state again.json\n"
-                                        "+0 action acMeasureStop\n"
-                                        "+0 wait stopped\n"
-                                        "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait listed 4\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmV647 5\n"
+                    "+0 unplug 4098\n"
+                    "+0 wait box Ошибка получения данных\n"
+                    "+0 state box.json\n"
+                    "+0 press OK\n"
+                    "+0 wait stopped\n"
+                    "+0 uncheck 2\n"
+                    "+0 uncheck 3\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
+                    "+0 wait points TfmV647 5\n"
+                    "+0 state again.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 quit\n"));
     const std::string log = ScriptLines(program);
     const QStringList boxes = BoxTexts(program.State("box.json"));
     ASSERT_EQ(boxes.size(), 1) << log;
@@ -173,6 +173,7 @@ TEST(RebindProgram, AHubPulledOutOfTwoStopsTheRunAndTheBoxSaysSo) {
     const QJsonObject again = program.State("again.json");
     EXPECT_TRUE(BoxTexts(again).isEmpty()) << log;
     EXPECT_EQ(Rows(again), QStringList({"0 F727 +", "1 V647 +", "2 F727 -", "3 V647 -"}));
-    EXPECT_GE(Line(Window(again, QStringLiteral("TfmV647"))).value(QStringLiteral("count")).toInt(), 5) << log;
+    EXPECT_GE(Line(Window(again, QStringLiteral("TfmV647"))).value(QStringLiteral("count")).toInt(), 5)
+        << log;
     EXPECT_EQ(program.Read("tarvel.log").count("Script: +0 action acMeasureStart: done"), 2) << log;
 }
