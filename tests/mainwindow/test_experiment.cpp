@@ -15,10 +15,13 @@
 #include <thread>
 
 #include "ActionList.h"
+#include "CameraTestSupport.h"
 #include "Cp1251.h"
 #include "DataModule.h"
 #include "HubTestSupport.h"
+#include "TfmCamera.h"
 #include "TfmExperiment.h"
+#include "TfmProcess.h"
 #include "Timer.h"
 #include "tMultiSensorWindow.h"
 #include "tScriptRunner.h"
@@ -302,6 +305,32 @@ TEST_F(ExperimentFixture, AWindowOpenedAgainIsBoundInTheScenariosOrder) {
     reopen(1, "V347");
     EXPECT_EQ(bound(), QStringList({"F727: ", ": ", ": "}));
     for (BindWindow* b : w) delete b->SubWindow();
+}
+
+// The camera window of a scenario that names the camera, opened after the processing window and again
+// after it was closed, gives the processing window's photo its live picture.
+TEST_F(ExperimentFixture, ACameraWindowOpenedAgainFeedsTheProcessingPhoto) {
+    ASSERT_NO_FATAL_FAILURE(cameratest::InstallCameras(
+        folder, "[camera]\nname = Демо-камера\nid = demo-1\nformats = 640x480@25\n"));
+    tMyExperiment& e = module.Experiments[7];
+    e.Sensors = {Sensor("CAMERA")};
+    main->ExperimentID = 7;
+    main->ProcessWindow = main->GetProcessWindow();
+    auto* process = qobject_cast<TfmProcess*>(main->ProcessWindow.data());
+    ASSERT_TRUE(process);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main->alMain->updateAll();
+        ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureCamera")));
+        TfmCamera* camera = nullptr;
+        for (QWidget* child : main->MdiChildren())
+            if (auto* c = qobject_cast<TfmCamera*>(child)) camera = c;
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(camera->FPhotoTarget.data(), process->imPhoto);
+        EXPECT_TRUE(camera->tmGrabFrame->Enabled());
+        delete camera->SubWindow();
+    }
+    delete process;
 }
 
 TEST_F(ExperimentFixture, ChoosingSetsTheTitleAndCancellingLeavesNone) {
