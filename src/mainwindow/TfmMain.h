@@ -250,6 +250,8 @@ public:
     // The window of a row for a model code (empty: the row's own), initialised from its sensor.
     TfmMeasureMDI* CreateSensorWindow(QTreeWidgetItem* row, const QString& code);
     void lvSensorsChange(QTreeWidgetItem* row);
+    // A window just opened for a row is bound to the chosen experiment (see BindExperimentWindows).
+    void BindOpenedWindow(TfmMeasureMDI* w);
     // Whether a window of the channel is open (one that is closing holds it no more).
     bool HasChannelWindow(int channel) const;
     // Whether the row's check state may change: never for a port without a usable sensor.
@@ -310,6 +312,9 @@ public:
     QString DeviceLine(const tDevice& device, std::optional<uint8_t> mask = std::nullopt) const;
     // The DeviceLine of every device whose measurement reported a send or receive error.
     QString FailedDevicesLines() const;
+    // "\r\nИзмерения остановлены." when devices beside the failed ones measure, which a device's error
+    // stops with them; else empty.
+    QString OthersStoppedLine() const;
     // The device's first channel (its first row in the sensor list).
     int FirstChannel(const tDevice& device) const;
     // A warning raised while measuring waits for a person: it is shown from the event loop once the
@@ -332,6 +337,26 @@ public:
     // previous experiment's windows go, the title names the experiment, the windows bind and arrange.
     void ChooseExperiment(int id);
     void ApplyExperimentLayout();
+    // Binds the open measurement windows to the chosen experiment's sensors, in the scenario's order,
+    // each to the first window (by channel) that can stand for it, and initialises each window so
+    // bound from its sensor; the camera window gives the processing window its live picture. With no
+    // window given every window is bound anew (the experiment's layout); with a window just opened,
+    // that window alone takes what the same order gives it. Gives the bound windows, a multi-sensor
+    // window once per sensor.
+    std::vector<QWidget*> BindExperimentWindows(TfmMeasureMDI* opened);
+    void BindCameraWindow();
+    // While rows are ticked that the experiment's layout follows, the windows they open wait for the
+    // layout to bind them.
+    struct tLayingOut {
+        explicit tLayingOut(TfmMain& main) : main_(main) { ++main_.layingOut_; }
+        ~tLayingOut() { --main_.layingOut_; }
+        tLayingOut(const tLayingOut&) = delete;
+        tLayingOut& operator=(const tLayingOut&) = delete;
+
+    private:
+        TfmMain& main_;
+    };
+    int layingOut_ = 0;
     // The chosen experiment's record; an empty one when none is chosen.
     tMyExperiment CurrentExperiment() const;
     // The open processing window, else a new hidden one (when the processing windows provide one).

@@ -133,6 +133,7 @@ void TfmMain::CreateExperimentActions() {
         }
         auto* camera = new TfmCamera(this);
         camera->Tag = -1;
+        BindCameraWindow();
     });
     alMain->SetUpdate(acMeasureCamera,
                       [this](QAction* a) { a->setEnabled(SeenWindows().camera == nullptr); });
@@ -223,41 +224,22 @@ void TfmMain::ChooseExperiment(int id) {
 void TfmMain::ApplyExperimentLayout() {
     if (ExperimentID == -1 || !dmMain) return;
     const tMyExperiment experiment = dmMain->Experiments[ExperimentID];
-    const std::vector<tMySensor> sensors = experiment.Sensors;
     const int rows = lvSensors->topLevelItemCount();
-    // The ports of a device whose link is gone (kept with its windows until it returns) get no new
-    // window, and their windows are bound without a word to the sensor: neither could reach it.
-    std::vector<bool> gone(static_cast<size_t>(rows), false);
-    for (int i = 0; i < rows; ++i) {
-        tDevice* d = GetDeviceByChannel(i);
-        gone[static_cast<size_t>(i)] = d && !d->IsRunning() && !d->IsLinkAlive();
-        if (TfmMeasureMDI* w = WindowOfChannel(*this, i)) w->ClearExperimentSensor();
-        if (!gone[static_cast<size_t>(i)]) lvSensors->topLevelItem(i)->setCheckState(0, Qt::Checked);
-    }
-    alMain->Execute(acWindowTileHorizontal);
-
-    std::vector<QWidget*> bound;
-    for (const tMySensor& s : sensors) {
-        if (s.Name == kFakeSensor) continue;
-        for (int j = 0; j < rows; ++j) {
-            TfmMeasureMDI* w = WindowOfChannel(*this, j);
-            if (!w || !w->MatchesExperimentSensor(s)) continue;
-            QTreeWidgetItem* row = lvSensors->topLevelItem(j);
-            if (row->checkState(0) != Qt::Checked) row->setCheckState(0, Qt::Checked);
-            // A window bound already lets the search go on to the next rows.
-            if (!CanTakeAnother(bound, w)) continue;
-            bound.push_back(w);
-            const tMySensor sensor = w->BindExperimentSensor(s);
-            if (!gone[static_cast<size_t>(j)]) w->InitExperiment(sensor);
-            w->UpdateTableChooser();
-            const QString key = QStringLiteral("Sensor_") + w->GetModelCode() + QStringLiteral("_Window");
-            if (strlist::Value(experiment.Measure, key).toUpper() == QLatin1String("MINIMIZE"))
-                if (QMdiSubWindow* sub = w->SubWindow()) sub->showMinimized();
-            break;
+    {
+        // The windows the ticks below open are bound with the others once they are all open.
+        const tLayingOut laying(*this);
+        // The ports of a device whose link is gone (kept with its windows until it returns) get no new
+        // window.
+        for (int i = 0; i < rows; ++i) {
+            tDevice* d = GetDeviceByChannel(i);
+            const bool gone = d && !d->IsRunning() && !d->IsLinkAlive();
+            if (TfmMeasureMDI* w = WindowOfChannel(*this, i)) w->ClearExperimentSensor();
+            if (!gone) lvSensors->topLevelItem(i)->setCheckState(0, Qt::Checked);
         }
+        alMain->Execute(acWindowTileHorizontal);
     }
-    for (int j = 0; j < rows; ++j)
-        if (TfmMeasureMDI* w = WindowOfChannel(*this, j)) w->ApplyExperimentBindings();
+
+    const std::vector<QWidget*> bound = BindExperimentWindows(nullptr);
 
     bool ok = false;
     int hide = strlist::Value(experiment.Process, QStringLiteral("HideUnusedSensors")).trimmed().toInt(&ok);
@@ -271,6 +253,75 @@ void TfmMain::ApplyExperimentLayout() {
         if (w && std::find(bound.begin(), bound.end(), w) != bound.end()) continue;
         lvSensors->topLevelItem(j)->setCheckState(0, Qt::Unchecked);
     }
+}
+
+std::vector<QWidget*> TfmMain::BindExperimentWindows(TfmMeasureMDI* opened) {
+    std::vector<QWidget*> bound;
+    if (ExperimentID == -1 || !dmMain) return bound;
+    const tMyExperiment experiment = dmMain->Experiments[ExperimentID];
+    const int rows = lvSensors->topLevelItemCount();
+    // A window of a device whose link is gone is bound without a word to its sensor: none could reach
+    // it.
+    auto gone = [this](int channel) {
+        tDevice* d = GetDeviceByChannel(channel);
+        return d && !d->IsRunning() && !d->IsLinkAlive();
+    };
+    if (opened) opened->ClearExperimentSensor();
+
+    // The scenario's sensors in their order, each to the first open window (by channel) that can stand
+    // for it. A window opened alone takes what this order gives it, as if the experiment had found
+    // it open: the other windows keep their binding.
+    for (const tMySensor& s : experiment.Sensors) {
+        if (s.Name == kFakeSensor) continue;
+        for (int j = 0; j < rows; ++j) {
+            TfmMeasureMDI* w = WindowOfChannel(*this, j);
+            if (!w || !w->MatchesExperimentSensor(s)) continue;
+            if (!opened) {
+                QTreeWidgetItem* row = lvSensors->topLevelItem(j);
+                if (row->checkState(0) != Qt::Checked) row->setCheckState(0, Qt::Checked);
+            }
+            // A window bound already lets the search go on to the next rows.
+            if (!CanTakeAnother(bound, w)) continue;
+            bound.push_back(w);
+            if (opened && w != opened) break;
+            const tMySensor sensor = w->BindExperimentSensor(s);
+            if (!gone(j)) w->InitExperiment(sensor);
+            w->UpdateTableChooser();
+            const QString key = QStringLiteral("Sensor_") + w->GetModelCode() + QStringLiteral("_Window");
+            if (strlist::Value(experiment.Measure, key).toUpper() == QLatin1String("MINIMIZE"))
+                if (QMdiSubWindow* sub = w->SubWindow()) sub->showMinimized();
+            break;
+        }
+    }
+    for (int j = 0; j < rows; ++j) {
+        TfmMeasureMDI* w = WindowOfChannel(*this, j);
+        if (!w) continue;
+        if (!opened || w == opened) {
+            w->ApplyExperimentBindings();
+        } else if (std::find(bound.begin(), bound.end(), w) == bound.end()) {
+            // A window that the order now leaves without a sensor (the opened one, earlier in the
+            // list, took it) writes no more into that sensor's columns.
+            w->ClearExperimentSensor();
+        }
+    }
+    BindCameraWindow();
+    return bound;
+}
+
+void TfmMain::BindCameraWindow() {
+    if (ExperimentID == -1 || !dmMain) return;
+    const tMyExperiment experiment = dmMain->Experiments[ExperimentID];
+    const bool named = std::any_of(experiment.Sensors.begin(), experiment.Sensors.end(),
+                                   [](const tMySensor& s) { return s.Name == QLatin1String("CAMERA"); });
+    auto* process = qobject_cast<TfmProcess*>(ProcessWindow.data());
+    if (!named || !process) return;
+    // The processing window's photo shows the open camera's live picture, whichever camera window
+    // opened last.
+    for (QWidget* child : MdiChildren())
+        if (auto* camera = qobject_cast<TfmCamera*>(child); camera && !IsClosingWindow(child)) {
+            camera->StartPhotoGrab(process->imPhoto);
+            return;
+        }
 }
 
 bool TfmMain::CheckSetupComplete() {

@@ -74,7 +74,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
         // the handler has returned.
         case WM_LAB_SEND_ERROR: {
             if (StopUnderWay) break;
-            const QString failed = FailedDevicesLines();
+            const QString failed = FailedDevicesLines() + OthersStoppedLine();
             alMain->Execute(acMeasureStop);
             WarnOutsideTheRoad(LoadStr(10003) + failed);
             break;
@@ -89,7 +89,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
                         overran << (d->IsHubMode() ? QStringLiteral("Измерительный блок ")
                                                    : QStringLiteral("Датчик ")) +
                                        d->GetDisplayName();
-            const QString failed = FailedDevicesLines();
+            const QString failed = FailedDevicesLines() + OthersStoppedLine();
             alMain->Execute(acMeasureStop);
             if (overran.isEmpty())
                 WarnOutsideTheRoad(LoadStr(10002) + failed);
@@ -245,6 +245,15 @@ QString TfmMain::FailedDevicesLines() const {
     for (const std::shared_ptr<tDevice>& d : Devices)
         if (d->Failed()) lines += DeviceLine(*d);
     return lines;
+}
+
+QString TfmMain::OthersStoppedLine() const {
+    // The devices that measure on beside the failed ones stop with them: their windows stand still
+    // too, and the box says that the whole run is over.
+    for (const std::shared_ptr<tDevice>& d : Devices)
+        if (d->IsRunning() && !d->Failed() && !StoppingAlone(d.get()))
+            return QStringLiteral("\r\nИзмерения остановлены.");
+    return QString();
 }
 
 void TfmMain::TuneSensor(TfmMeasureMDI* window, int seconds) {

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "ActionList.h"
 #include "Application.h"
@@ -159,6 +160,8 @@ void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int bas
     std::map<unsigned char, tInfo> ports;
     const bool listed = device->GetList(hubInfo, ports);
     SetListColour(lvSensors, listed);
+    // The rows' windows are bound by the experiment's layout below, once they are all open.
+    std::optional<tLayingOut> laying(std::in_place, *this);
     for (int i = 0; i < n; ++i) {
         auto* row = new QTreeWidgetItem;
         row->setText(0, QString::number(base + i));
@@ -182,6 +185,7 @@ void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int bas
         // Checking opens the channel's window.
         if (usable) row->setCheckState(0, Qt::Checked);
     }
+    laying.reset();
     // The chosen experiment takes the new rows' windows into its set-up.
     if (listed) ApplyExperimentLayout();
 }
@@ -210,6 +214,8 @@ bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>
     }
     KeptBluetoothSensors.erase(old.get());
     SetListColour(lvSensors, listed);
+    // A port whose sensor changed opens its new window unbound: the layout below binds it.
+    std::optional<tLayingOut> laying(std::in_place, *this);
     bool changed = false;
     for (int i = 0; i < n; ++i) {
         QTreeWidgetItem* row = lvSensors->topLevelItem(base + i);
@@ -248,6 +254,7 @@ bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>
         if (usable) row->setCheckState(0, Qt::Checked);
     }
     LogLine(old->GetDisplayName() + QStringLiteral(": the device is back and takes its channels again"));
+    laying.reset();
     if (changed && listed) ApplyExperimentLayout();
     return true;
 }
@@ -269,6 +276,14 @@ TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& 
     w->SetDeviceDate(row->text(COL_DATE));
     w->Init();
     return w;
+}
+
+void TfmMain::BindOpenedWindow(TfmMeasureMDI* w) {
+    // A window opened while an experiment is chosen (its row ticked again, the window closed and
+    // opened, a sensor back) is the experiment's as the layout makes it; rows the layout ticks
+    // itself wait for it.
+    if (!w || IsClosingWindow(w) || layingOut_ > 0) return;
+    BindExperimentWindows(w);
 }
 
 bool TfmMain::HasChannelWindow(int channel) const {
@@ -294,8 +309,9 @@ void TfmMain::lvSensorsChange(QTreeWidgetItem* row) {
             const QString code = w->cbMultiSensor->currentText();
             w->FNotifyClose = false;
             w->Close();
-            CreateSensorWindow(row, code);
+            w = CreateSensorWindow(row, code);
         }
+        BindOpenedWindow(w);
         return;
     }
 
@@ -318,12 +334,13 @@ void TfmMain::lvSensorsChange(QTreeWidgetItem* row) {
         const QRect place = sub ? sub->geometry() : w->geometry();
         w->Close();
         w->FNotifyClose = true;
-        TfmMeasureMDI* replacement = CreateSensorWindow(row, code);
+        QPointer<TfmMeasureMDI> replacement = CreateSensorWindow(row, code);
         if (QMdiSubWindow* s = replacement->SubWindow())
             s->setGeometry(place);
         else
             replacement->setGeometry(place);
         row->setCheckState(0, Qt::Checked);
+        BindOpenedWindow(replacement);
         return;
     }
     if (auto* mdi = qobject_cast<TfmMDI*>(child))

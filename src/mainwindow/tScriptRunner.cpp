@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -49,6 +51,7 @@
 #include "BoxOwners.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "IsClosingWindow.h"
 #include "LogFile.h"
 #include "TDBGridEh.h"
 #include "TfmExperiment.h"
@@ -582,6 +585,7 @@ QString tScriptRunner::DoClick(const QString& text) {
     for (QWidget* w : main_->MdiChildren())
         if (auto* mdi = qobject_cast<TfmMDI*>(w); !process && mdi && mdi->Tag == tag) window = mdi;
     if (!window) return QStringLiteral("no such window");
+    if (parts[1] == QStringLiteral("×")) return ClickCloseButton(qobject_cast<TfmMDI*>(window));
     QWidget* control = window->findChild<QWidget*>(parts[1]);
     if (!control) return QStringLiteral("no such control");
     if (!control->isEnabled()) return QStringLiteral("disabled, not clicked");
@@ -644,6 +648,42 @@ QString tScriptRunner::DoClick(const QString& text) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(control, &release);
     return QStringLiteral("clicked at %1,%2").arg(x).arg(y);
+}
+
+QString tScriptRunner::ClickCloseButton(TfmMDI* window) {
+    QMdiSubWindow* sub = window ? window->SubWindow() : nullptr;
+    if (!sub || !sub->isVisible()) return QStringLiteral("no frame");
+    // The title bar as the frame lays it out: inside the frame's border, as high as the style's title
+    // bar and the border's part beside it.
+    QStyle* style = sub->style();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    const bool bordered = !(bar.titleBarFlags & Qt::FramelessWindowHint) &&
+                          !style->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, sub);
+    const int border = bordered ? 4 : 0;
+    const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub) + (bordered ? 4 : 0);
+    bar.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+    const QRect button =
+        style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub);
+    if (!button.isValid()) return QStringLiteral("no close button");
+    const QPointF at = button.center();
+    const QPointF global = sub->mapToGlobal(at);
+    QPointer<QMdiSubWindow> frame(sub);
+    QPointer<TfmMDI> shown(window);
+    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &press);
+    if (frame) {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(sub, &release);
+    }
+    const bool closed = !frame || !shown || !frame->isVisible() || IsClosingWindow(shown);
+    return closed ? QStringLiteral("closed") : QStringLiteral("not closed");
 }
 
 QString tScriptRunner::DoScenario(const QString& text) {

@@ -37,6 +37,7 @@ class QAbstractButton;
 
 class QWidget;
 class TfmMain;
+class TfmMDI;
 
 class tScriptRunner : public QObject {
     Q_OBJECT
@@ -105,6 +106,8 @@ private:
     QString DoRevive(const QString& text);
     QString DoUsb(const QString& notice);
     QString DoClick(const QString& text);
+    // The close button (×) of the window's frame pressed and released, as the mouse does.
+    QString ClickCloseButton(TfmMDI* window);
     QString DoScenario(const QString& text);
     // "<window tag or process> <control name[/child name]> [<row>,<column>] <text>": the text typed key
     // by key into a line edit, or into the editor of a list's or grid's cell, and Enter pressed.

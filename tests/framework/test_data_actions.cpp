@@ -253,6 +253,21 @@ TEST_F(DataActionsTest, PointsFillTheTableByItsMode) {
     }
 }
 
+// A window that stands for no sensor of the experiment has no columns: in no table mode does it write,
+// neither into another sensor's columns nor into the time and value columns its bare prefixes match.
+TEST_F(DataActionsTest, AWindowOfNoSensorWritesNothing) {
+    w->FExperimentSensor.clear();
+    for (int mode : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(mode);
+        MemoryProcessTable site({"_T_T045", "_T045", "_AMP_T045"}, mode);
+        site.AddRecord({1, 2, 3});
+        Add(5, 3, 0, true);
+        EXPECT_EQ(Rows(site.Table()), QStringList({"1,2,3"}));
+        EXPECT_EQ(site.Clears, 0);
+        EXPECT_TRUE(w->FMarkedPoints.empty());
+    }
+}
+
 TEST_F(DataActionsTest, AFailedWriteRestoresTheTableAndGoesOn) {
     for (int mode : {2, 3, 4}) {
         SCOPED_TRACE(mode);

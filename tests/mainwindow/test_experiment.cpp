@@ -15,10 +15,13 @@
 #include <thread>
 
 #include "ActionList.h"
+#include "CameraTestSupport.h"
 #include "Cp1251.h"
 #include "DataModule.h"
 #include "HubTestSupport.h"
+#include "TfmCamera.h"
 #include "TfmExperiment.h"
+#include "TfmProcess.h"
 #include "Timer.h"
 #include "tMultiSensorWindow.h"
 #include "tScriptRunner.h"
@@ -258,6 +261,76 @@ TEST_F(ExperimentFixture, WindowsBindToTheScenarioSensors) {
     main->ExperimentID = -1;
     EXPECT_TRUE(main->CheckSetupComplete());
     EXPECT_TRUE(answers.Calls().empty());
+}
+
+// A window opened while an experiment is chosen takes the sensor the scenario's order gives it, as the
+// layout would; the windows already bound are not initialised again, and a window the order now leaves
+// without a sensor writes no more into its columns. Without an experiment nothing is bound.
+TEST_F(ExperimentFixture, AWindowOpenedAgainIsBoundInTheScenariosOrder) {
+    Rows({"F727", "V347", "F727"});
+    std::vector<BindWindow*> w = {new BindWindow(main.get(), 0, QStringLiteral("F727")),
+                                  new BindWindow(main.get(), 1, QStringLiteral("V347")),
+                                  new BindWindow(main.get(), 2, QStringLiteral("F727"))};
+    tMyExperiment& e = module.Experiments[7];
+    e.Sensors = {Sensor("F727"), Sensor("V347")};
+    e.Process = {QStringLiteral("HideUnusedSensors=0")};
+    main->ExperimentID = 7;
+    main->ApplyExperimentLayout();
+    auto bound = [&] {
+        QStringList list;
+        for (BindWindow* b : w) {
+            list << b->FExperimentSensor + QStringLiteral(": ") + b->Calls.join(QStringLiteral(", "));
+            b->Calls.clear();
+        }
+        return list;
+    };
+    ASSERT_EQ(bound(), QStringList({"F727: clear, init F727, apply", "V347: clear, init V347, apply",
+                                    ": clear, apply"}));
+    auto reopen = [&](int channel, const char* model) {
+        delete w[size_t(channel)]->SubWindow();
+        w[size_t(channel)] = new BindWindow(main.get(), channel, QString::fromLatin1(model));
+        main->BindOpenedWindow(w[size_t(channel)]);
+    };
+
+    reopen(1, "V347");
+    EXPECT_EQ(bound(), QStringList({"F727: ", "V347: clear, init V347, apply", ": clear"}));
+    reopen(0, "F727");
+    EXPECT_EQ(bound(), QStringList({"F727: clear, init F727, apply", "V347: ", ": clear"}));
+    // The later window of the model, bound meanwhile, gives the sensor back to the earlier one.
+    w[2]->FExperimentSensor = QStringLiteral("F727");
+    reopen(0, "F727");
+    EXPECT_EQ(bound(), QStringList({"F727: clear, init F727, apply", "V347: ", ": clear"}));
+
+    main->ExperimentID = -1;
+    reopen(1, "V347");
+    EXPECT_EQ(bound(), QStringList({"F727: ", ": ", ": "}));
+    for (BindWindow* b : w) delete b->SubWindow();
+}
+
+// The camera window of a scenario that names the camera, opened after the processing window and again
+// after it was closed, gives the processing window's photo its live picture.
+TEST_F(ExperimentFixture, ACameraWindowOpenedAgainFeedsTheProcessingPhoto) {
+    ASSERT_NO_FATAL_FAILURE(cameratest::InstallCameras(
+        folder, "[camera]\nname = Демо-камера\nid = demo-1\nformats = 640x480@25\n"));
+    tMyExperiment& e = module.Experiments[7];
+    e.Sensors = {Sensor("CAMERA")};
+    main->ExperimentID = 7;
+    main->ProcessWindow = main->GetProcessWindow();
+    auto* process = qobject_cast<TfmProcess*>(main->ProcessWindow.data());
+    ASSERT_TRUE(process);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main->alMain->updateAll();
+        ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureCamera")));
+        TfmCamera* camera = nullptr;
+        for (QWidget* child : main->MdiChildren())
+            if (auto* c = qobject_cast<TfmCamera*>(child)) camera = c;
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(camera->FPhotoTarget.data(), process->imPhoto);
+        EXPECT_TRUE(camera->tmGrabFrame->Enabled());
+        delete camera->SubWindow();
+    }
+    delete process;
 }
 
 TEST_F(ExperimentFixture, ChoosingSetsTheTitleAndCancellingLeavesNone) {

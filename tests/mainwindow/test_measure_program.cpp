@@ -151,8 +151,9 @@ TEST(ProgramMeasure, EveryWindowHoldsAllItsSensorSentInOrder) {
         }
 }
 
-// The hub disappears during the run: the measurement stops with the receive error's box, and every
-// window keeps what it had shown, the hub's sensors' windows as well as the direct sensor's.
+// The hub disappears during the run: the measurement stops with the receive error's box, which says
+// that the direct sensor measuring beside it stopped too, and every window keeps what it had shown, the
+// hub's sensors' windows as well as the direct sensor's.
 TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("fault = vanish\nvanish_after_ms = 1500\n")));
@@ -168,7 +169,7 @@ TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     const QString named = QStringLiteral(
         "|Ошибка получения данных от измерительного устройства.\r\nИзмерительный блок 4097: F727 (порт 0), "
-        "V647 (порт 1), F727 (порт 2).\n");
+        "V647 (порт 1), F727 (порт 2).\r\nИзмерения остановлены.\n");
     EXPECT_GE(boxes.count(named), 1) << boxes.toStdString();
     EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), boxes.count(named)) << boxes.toStdString();
     EXPECT_EQ(Rows(program.State("listed.json")), kRows);

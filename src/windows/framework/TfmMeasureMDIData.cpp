@@ -152,9 +152,16 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
         return;
     }
 
+    // A window that stands for none of the experiment's sensors has no columns of its own (unless a
+    // cell is chosen for it): it writes nothing, rather than its values landing in whatever columns the
+    // bare prefixes would find (a time column taking a voltage).
+    const QString& s = FExperimentSensor;
+    if (s.isEmpty() && cbChoose->isHidden()) {
+        if (showTable) site->ShowTable();
+        return;
+    }
     TJvMemoryData* table = site->Table();
     TDBGridEh* grid = site->Grid();
-    const QString& s = FExperimentSensor;
     const int z = staticMarker->Tag();
     const int mode = site->Mode();
     const bool range = mode >= 2 && mode <= 4;
