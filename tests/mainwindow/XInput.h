@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
 #include <algorithm>
 #include <initializer_list>

@@ -902,7 +902,7 @@ void AnotherProgramsWindowOverTheFloatingWindows() {
         ASSERT_FALSE(dependencyPlace.isEmpty());
         // Over both, a strip of it around them.
         at = processPlace.united(dependencyPlace).adjusted(-30, -30, 30, 30) & QRect(0, 40, 1024, 728);
-        other = x.ShowOtherWindow(at, "Калькулятор");
+        other = x.ShowOtherWindow(at, "calculator");
         // Clicked where neither floating window stands, inside its client area (below its frame's title).
         QPoint free;
         for (const QPoint p : {at.topLeft() + QPoint(15, 45), at.bottomLeft() + QPoint(15, -15),
