@@ -45,9 +45,10 @@ public:
         place_ = reinterpret_cast<int (*)(void*, unsigned long, int, int, unsigned, unsigned)>(
             dlsym(x11_, "XMoveResizeWindow"));
         translate_ = reinterpret_cast<TranslateCall>(dlsym(x11_, "XTranslateCoordinates"));
+        send_ = reinterpret_cast<int (*)(void*, unsigned long, int, long, void*)>(dlsym(x11_, "XSendEvent"));
         if (open_ && close_ && sync_ && keycode_ && atom_ && owner_ && key_ && button_ && motion_ &&
-            mapping_ && remap_ && root_ && property_ && tree_ && free_ && create_ && name_ && map_ && place_ &&
-            translate_)
+            mapping_ && remap_ && root_ && property_ && tree_ && free_ && create_ && name_ && map_ &&
+            place_ && translate_ && send_)
             display_ = open_(nullptr);
     }
     ~XInput() {
@@ -77,8 +78,8 @@ public:
         sync_(display_, 0);
     }
     // A plain window of another program (this test's own X connection), mapped on top and asked to stand
-    // at the place given, once it stands there (its window manager's frame around it), ten seconds at
-    // most; it goes when this connection closes.
+    // at the place given, once it stands there (its client area within the window manager's frame
+    // there), ten seconds at most; it goes when this connection closes.
     unsigned long ShowOtherWindow(const QRect& at, const char* name) {
         const unsigned long window =
             create_(display_, root_(display_), at.x(), at.y(), at.width(), at.height(), 0, 0, 0xffffff);
@@ -91,12 +92,40 @@ public:
         for (int i = 0; i < 500; ++i) {
             int x = 0, y = 0;
             unsigned long child = 0;
-            if (translate_(display_, window, root_(display_), 0, 0, &x, &y, &child) && at.contains(QPoint(x, y)) &&
+            const bool placed = translate_(display_, window, root_(display_), 0, 0, &x, &y, &child) != 0;
+            const QPoint inside = QPoint(x, y) - at.topLeft();
+            if (placed && inside.x() >= 0 && inside.y() >= 0 && inside.x() <= 40 && inside.y() <= 40 &&
                 (!Managed() || Listed(window)))
                 break;
             QThread::msleep(20);
         }
         return window;
+    }
+    // Asks the window manager to make the window the active one, as a person choosing it on the task bar
+    // does (_NET_ACTIVE_WINDOW from a pager).
+    void Activate(unsigned long window) {
+        union {
+            struct {
+                int type;
+                unsigned long serial;
+                int sendEvent;
+                void* display;
+                unsigned long window;
+                unsigned long messageType;
+                int format;
+                long data[5];
+            } message;
+            long pad[24];
+        } event{};
+        event.message.type = 33;  // ClientMessage
+        event.message.display = display_;
+        event.message.window = window;
+        event.message.messageType = atom_(display_, "_NET_ACTIVE_WINDOW", 0);
+        event.message.format = 32;
+        event.message.data[0] = 2;  // from a pager, on the user's word
+        // SubstructureRedirectMask | SubstructureNotifyMask
+        send_(display_, root_(display_), 0, (1L << 20) | (1L << 19), &event);
+        sync_(display_, 0);
     }
     // Whether the window manager lists the window among its clients.
     bool Listed(unsigned long window) {
@@ -184,6 +213,7 @@ private:
     int (*map_)(void*, unsigned long) = nullptr;
     int (*place_)(void*, unsigned long, int, int, unsigned, unsigned) = nullptr;
     TranslateCall translate_ = nullptr;
+    int (*send_)(void*, unsigned long, int, long, void*) = nullptr;
 };
 
 // Starts openbox on the display, once it manages the screen.

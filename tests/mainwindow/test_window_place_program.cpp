@@ -912,6 +912,14 @@ void AnotherProgramsWindowOverTheFloatingWindows() {
                 break;
             }
         ASSERT_FALSE(free.isNull()) << Text(at);
+        // Turned to from the task bar and, once it stands on top of the program's windows (five seconds at
+        // most), clicked.
+        x.Activate(other);
+        for (int i = 0; i < 250; ++i) {
+            const std::vector<unsigned long> order = x.Stacking();
+            if (!order.empty() && order.back() == other) break;
+            QThread::msleep(20);
+        }
         x.Click(free);
         over = StackingOnce(x, {{other, process}, {other, dependency}});
         // The main window clicked beside the other window and the floating windows (its status bar, say).
