@@ -233,6 +233,7 @@ QWidget* BoxParent(QWidget* asker) {
 }
 
 bool IsFloating(const QWidget* w);
+bool SteppedBack(const QWidget* w);
 QWidget* OwnerWindow(const QWidget* window);
 
 // The floating windows from the one brought up longest ago to the latest: a window comes last when it
@@ -245,14 +246,14 @@ void BringUpFloating(QWidget* window) {
 }
 
 // The floating window that stands above the others while the user works in the main window or in a
-// floating window: the active one, else the one brought up last of those that show on top; null when
-// none does.
+// floating window: the active one, else the one brought up last of those that have not stepped back
+// below a plain window; null when none does.
 QWidget* FloatingOnTop(const QWidget* except) {
     QWidget* active = QApplication::activeWindow();
     if (active && active != except && IsFloating(active) && active->isVisible()) return active;
     for (auto it = g_floatingOrder.rbegin(); it != g_floatingOrder.rend(); ++it) {
         QWidget* w = it->data();
-        if (w && w != except && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) return w;
+        if (w && w != except && w->isVisible() && !SteppedBack(w)) return w;
     }
     return nullptr;
 }
@@ -361,6 +362,7 @@ public:
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
             // The user acts: the keyboard stays where the user puts it.
             handBack_.clear();
+            if (event->type() == QEvent::MouseButtonPress) KeepClickedWindow(w);
             return false;
         }
         if (event->type() == QEvent::Hide) {
@@ -494,6 +496,22 @@ private:
             qobject_cast<QDialog*>(QApplication::activeModalWidget()) || !CanTakeKeyboard(window))
             return;
         handBack_.clear();
+        takenFrom_ = now;
+        takenSince_.start();
+        window->activateWindow();
+    }
+
+    // A click gives the window the keyboard by the window manager before the program sees the click
+    // itself: a window that got it so just before the keyboard was taken back from it (a click right
+    // after a box closed) is given it again when its click comes, soon after.
+    void KeepClickedWindow(QWidget* clicked) {
+        constexpr qint64 kClickFollowsMs = 1500;
+        QWindow* taken = takenFrom_.data();
+        takenFrom_.clear();
+        QWidget* window = clicked->window();
+        if (!taken || takenSince_.elapsed() > kClickFollowsMs || !window || window->windowHandle() != taken ||
+            !CanTakeKeyboard(window))
+            return;
         window->activateWindow();
     }
 
@@ -501,6 +519,9 @@ private:
     QPointer<QWidget> handBack_;
     QPointer<QWindow> handBackFrom_;
     QElapsedTimer handBackSince_;
+    // The window the keyboard was last taken back from, and since when.
+    QPointer<QWindow> takenFrom_;
+    QElapsedTimer takenSince_;
     bool watching_ = false;
 };
 
@@ -929,15 +950,29 @@ QMargins WindowFrame(const QWidget* window) {
 namespace {
 
 const char* const kFloating = "tarvelFloating";
+// Set while a floating window stands back below a plain window the user works in (the report).
+const char* const kSteppedBack = "tarvelSteppedBack";
 
 bool IsFloating(const QWidget* w) {
     return w && w->property(kFloating).toBool();
+}
+
+bool SteppedBack(const QWidget* w) {
+    return w->property(kSteppedBack).toBool();
 }
 
 }  // namespace
 
 void FloatOverOwner(QWidget* window) {
     window->setProperty(kFloating, true);
+    // A window of the dialog kind (not modal), never one that stays on top: the window manager keeps it
+    // above the window it is transient for (the owner) and lets every other window, another program's
+    // too, come over it as over the owner. Shown, it is given the keyboard as a new window is (unless
+    // shown without activating). Minimising it would take the owner with it (a window manager
+    // minimises a transient window's owner together with it): its title bar offers maximising and
+    // closing.
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     QPointer<QWidget> guarded(window);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, window, [guarded] {
         if (guarded) FollowActiveWindow(guarded);
@@ -957,12 +992,15 @@ void FollowActiveWindow(QWidget* floating) {
     }
     const bool onTop = active == owner || IsFloating(active);
     if (!onTop && !plain) return;
-    if (bool(floating->windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
-    const Qt::WindowFlags flags = onTop ? floating->windowFlags() | Qt::WindowStaysOnTopHint
-                                        : floating->windowFlags() & ~Qt::WindowStaysOnTopHint;
-    // Set on the shown window itself: changing the widget's flags would hide it.
-    floating->overrideWindowFlags(flags);
-    if (QWindow* handle = floating->windowHandle()) handle->setFlags(flags);
-    if (onTop && active != floating) BringUpFloating(floating);
-    if (!onTop) active->raise();
+    if (SteppedBack(floating) != onTop) return;
+    floating->setProperty(kSteppedBack, !onTop);
+    if (!onTop) {
+        active->raise();
+        return;
+    }
+    // Back above the plain window, as the window manager raises the owner's transient windows with it.
+    if (active != floating) {
+        floating->raise();
+        BringUpFloating(floating);
+    }
 }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 #include "ActionList.h"
 #include "BoxOwners.h"
@@ -62,10 +63,34 @@ bool IsPress(QEvent::Type type) {
     }
 }
 
+// The state a window had before it was minimised (maximised or full screen), kept while it stays
+// minimised: a window system may tell a minimised window's state as minimised alone.
+const char* const kStateBeforeMinimized = "tarvelStateBeforeMinimized";
+
+void NoteWindowState(QWidget* w, Qt::WindowStates old) {
+    if (!w->isWindow()) return;
+    if (!(w->windowState() & Qt::WindowMinimized))
+        w->setProperty(kStateBeforeMinimized, QVariant());
+    else if (!(old & Qt::WindowMinimized))
+        w->setProperty(kStateBeforeMinimized, int(old & (Qt::WindowMaximized | Qt::WindowFullScreen)));
+}
+
+// A minimised window shown again in the state it had: maximised stays maximised.
+void ShowAgain(QWidget* w) {
+    if (!w->isMinimized()) return;
+    const Qt::WindowStates before = Qt::WindowStates(w->property(kStateBeforeMinimized).toInt()) |
+                                    (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    w->setWindowState(before);
+    w->show();
+}
+
 }  // namespace
 
 bool TarvelApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        if (event->type() == QEvent::WindowStateChange && receiver->isWidgetType())
+            NoteWindowState(static_cast<QWidget*>(receiver),
+                            static_cast<QWindowStateChangeEvent*>(event)->oldState());
         if (receiver->isWidgetType() && IsPress(event->type())) {
             const tAskingWindow asking(static_cast<QWidget*>(receiver));
             return QApplication::notify(receiver, event);
@@ -95,12 +120,12 @@ QWidget* TarvelApplication::MainForm() {
 void TarvelApplication::RestoreMainForm() {
     QWidget* w = g_mainForm;
     if (!w) return;
-    if (w->isMinimized()) w->showNormal();
+    ShowAgain(w);
     w->raise();
     w->activateWindow();
     // A modal window of the main form (a chapter's main window) comes to the front with it.
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (modal->isMinimized()) modal->showNormal();
+        ShowAgain(modal);
         modal->raise();
         modal->activateWindow();
     }

@@ -7,7 +7,9 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -37,8 +39,16 @@ public:
         property_ = reinterpret_cast<PropertyCall>(dlsym(x11_, "XGetWindowProperty"));
         tree_ = reinterpret_cast<TreeCall>(dlsym(x11_, "XQueryTree"));
         free_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFree"));
+        create_ = reinterpret_cast<CreateCall>(dlsym(x11_, "XCreateSimpleWindow"));
+        name_ = reinterpret_cast<int (*)(void*, unsigned long, const char*)>(dlsym(x11_, "XStoreName"));
+        map_ = reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(x11_, "XMapRaised"));
+        place_ = reinterpret_cast<int (*)(void*, unsigned long, int, int, unsigned, unsigned)>(
+            dlsym(x11_, "XMoveResizeWindow"));
+        translate_ = reinterpret_cast<TranslateCall>(dlsym(x11_, "XTranslateCoordinates"));
+        send_ = reinterpret_cast<int (*)(void*, unsigned long, int, long, void*)>(dlsym(x11_, "XSendEvent"));
         if (open_ && close_ && sync_ && keycode_ && atom_ && owner_ && key_ && button_ && motion_ &&
-            mapping_ && remap_ && root_ && property_ && tree_ && free_)
+            mapping_ && remap_ && root_ && property_ && tree_ && free_ && create_ && name_ && map_ &&
+            place_ && translate_ && send_)
             display_ = open_(nullptr);
     }
     ~XInput() {
@@ -66,6 +76,61 @@ public:
         key_(display_, code, 0, 0);
         for (unsigned long m : modifiers) key_(display_, keycode_(display_, m), 0, 0);
         sync_(display_, 0);
+    }
+    // A plain window of another program (this test's own X connection), mapped on top and asked to stand
+    // at the place given, once it stands there (its client area within the window manager's frame
+    // there), ten seconds at most; it goes when this connection closes.
+    unsigned long ShowOtherWindow(const QRect& at, const char* name) {
+        const unsigned long window =
+            create_(display_, root_(display_), at.x(), at.y(), at.width(), at.height(), 0, 0, 0xffffff);
+        name_(display_, window, name);
+        map_(display_, window);
+        // A window manager places a new window as it likes: asked again once it has taken it in (the
+        // request comes to it after the window's map).
+        place_(display_, window, at.x(), at.y(), at.width(), at.height());
+        sync_(display_, 0);
+        for (int i = 0; i < 500; ++i) {
+            int x = 0, y = 0;
+            unsigned long child = 0;
+            const bool placed = translate_(display_, window, root_(display_), 0, 0, &x, &y, &child) != 0;
+            const QPoint inside = QPoint(x, y) - at.topLeft();
+            if (placed && inside.x() >= 0 && inside.y() >= 0 && inside.x() <= 40 && inside.y() <= 40 &&
+                (!Managed() || Listed(window)))
+                break;
+            QThread::msleep(20);
+        }
+        return window;
+    }
+    // Asks the window manager to make the window the active one, as a person choosing it on the task bar
+    // does (_NET_ACTIVE_WINDOW from a pager).
+    void Activate(unsigned long window) {
+        union {
+            struct {
+                int type;
+                unsigned long serial;
+                int sendEvent;
+                void* display;
+                unsigned long window;
+                unsigned long messageType;
+                int format;
+                long data[5];
+            } message;
+            long pad[24];
+        } event{};
+        event.message.type = 33;  // ClientMessage
+        event.message.display = display_;
+        event.message.window = window;
+        event.message.messageType = atom_(display_, "_NET_ACTIVE_WINDOW", 0);
+        event.message.format = 32;
+        event.message.data[0] = 2;  // from a pager, on the user's word
+        // SubstructureRedirectMask | SubstructureNotifyMask
+        send_(display_, root_(display_), 0, (1L << 20) | (1L << 19), &event);
+        sync_(display_, 0);
+    }
+    // Whether the window manager lists the window among its clients.
+    bool Listed(unsigned long window) {
+        const std::vector<unsigned long> order = Stacking();
+        return std::find(order.begin(), order.end(), window) != order.end();
     }
     // Whether a window manager runs on the screen.
     bool Managed() { return owner_(display_, atom_(display_, "WM_S0", 0)) != 0; }
@@ -122,6 +187,9 @@ private:
                                  unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
     using TreeCall = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**,
                              unsigned*);
+    using CreateCall = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
+                                         unsigned long, unsigned long);
+    using TranslateCall = int (*)(void*, unsigned long, unsigned long, int, int, int*, int*, unsigned long*);
     void* x11_ = nullptr;
     void* xtst_ = nullptr;
     void* display_ = nullptr;
@@ -140,6 +208,12 @@ private:
     PropertyCall property_ = nullptr;
     TreeCall tree_ = nullptr;
     int (*free_)(void*) = nullptr;
+    CreateCall create_ = nullptr;
+    int (*name_)(void*, unsigned long, const char*) = nullptr;
+    int (*map_)(void*, unsigned long) = nullptr;
+    int (*place_)(void*, unsigned long, int, int, unsigned, unsigned) = nullptr;
+    TranslateCall translate_ = nullptr;
+    int (*send_)(void*, unsigned long, int, long, void*) = nullptr;
 };
 
 // Starts openbox on the display, once it manages the screen.

@@ -842,6 +842,177 @@ QJsonObject FittedVoltageChart(bool onX, QSize screen) {
     return fitted[QStringLiteral("process")][QStringLiteral("charts")].toArray().first().toObject();
 }
 
+// The screen's stacking once it stacks each first window of the pairs above the second, five seconds at
+// most (the window manager restacks the windows when it comes round to a click).
+std::vector<unsigned long> StackingOnce(
+    XInput& x, std::initializer_list<std::pair<unsigned long, unsigned long>> above) {
+    std::vector<unsigned long> order;
+    for (int i = 0; i < 250; ++i) {
+        order = x.Stacking();
+        bool holds = true;
+        for (const auto& [a, b] : above) holds = holds && StackedAbove(order, a, b);
+        if (holds) break;
+        QThread::msleep(20);
+    }
+    return order;
+}
+
+// With openbox, the dependency window (mode 5) and the processing window ("Обработка") up over the
+// classroom demo: a window of another program (a plain X window of the test's own connection) shown
+// over both and clicked comes over both, as over the main window; a click on the main window brings the
+// program back, both floating windows above the other program's window again, and a click on the
+// processing window reaches it.
+void AnotherProgramsWindowOverTheFloatingWindows() {
+    XInput x;
+    QProcess manager;
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomOnX(x, manager, true, program, false));
+    // OK to the dependency window's set-up.
+    program.Answers = QStringLiteral("1");
+    const char* script =
+        "0 wait chooser\n"
+        "+0 experiment 203\n"
+        "+0 wait listed\n"
+        "+0 wait idle\n"
+        "+0 mode 5\n"
+        "+0 wait shown TfmPreProcessTpl\n"
+        "+0 wait idle\n"
+        "+0 action acDataProcess\n"
+        "+0 wait shown TfmProcess\n"
+        "+0 wait placed\n"
+        "+0 wait active TfmProcess\n"
+        "+0 state 01-shown.json\n"
+        // The other program's window shown and clicked, then the main window clicked.
+        "+0 wait active TfmMain\n"
+        "+0 state 02-back.json\n"
+        // The processing window clicked.
+        "+0 wait active TfmProcess\n"
+        "+0 state 03-clicked.json\n"
+        "+0 quit\n";
+    std::vector<unsigned long> over, back;
+    unsigned long other = 0, process = 0, dependency = 0;
+    QRect at;
+    program.WhileRunning = [&] {
+        const QJsonObject shown = AwaitState(program, "01-shown.json");
+        const QRect processPlace = Floating(shown, "TfmProcess");
+        const QRect dependencyPlace = Floating(shown, "TfmPreProcessTpl");
+        process = FloatingWindow(shown, "TfmProcess");
+        dependency = FloatingWindow(shown, "TfmPreProcessTpl");
+        ASSERT_FALSE(processPlace.isEmpty());
+        ASSERT_FALSE(dependencyPlace.isEmpty());
+        // Over both, a strip of it around them.
+        at = processPlace.united(dependencyPlace).adjusted(-30, -30, 30, 30) & QRect(0, 40, 1024, 728);
+        other = x.ShowOtherWindow(at, "calculator");
+        // Clicked where neither floating window stands, inside its client area (below its frame's title).
+        QPoint free;
+        for (const QPoint p : {at.topLeft() + QPoint(15, 45), at.bottomLeft() + QPoint(15, -15),
+                               at.topRight() + QPoint(-15, 45), at.bottomRight() + QPoint(-15, -15)})
+            if (!processPlace.contains(p) && !dependencyPlace.contains(p)) {
+                free = p;
+                break;
+            }
+        ASSERT_FALSE(free.isNull()) << Text(at);
+        // Turned to from the task bar and, once it stands on top of the program's windows (five seconds at
+        // most), clicked.
+        x.Activate(other);
+        for (int i = 0; i < 250; ++i) {
+            const std::vector<unsigned long> order = x.Stacking();
+            if (!order.empty() && order.back() == other) break;
+            QThread::msleep(20);
+        }
+        x.Click(free);
+        over = StackingOnce(x, {{other, process}, {other, dependency}});
+        // The main window clicked beside the other window and the floating windows (its status bar, say).
+        QPoint mainWindow;
+        for (const QPoint p :
+             {QPoint(at.left() / 2, 760), QPoint(at.left() / 2, 400), QPoint(512, at.top() / 2)})
+            if (p.x() > 4 && p.y() > 24 && !at.contains(p) && !processPlace.contains(p) &&
+                !dependencyPlace.contains(p)) {
+                mainWindow = p;
+                break;
+            }
+        ASSERT_FALSE(mainWindow.isNull()) << Text(at);
+        x.Click(mainWindow);
+        back = StackingOnce(x, {{process, other}, {dependency, other}});
+        AwaitState(program, "02-back.json");
+        x.Click(processPlace.center());
+        AwaitState(program, "03-clicked.json");
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    manager.terminate();
+    manager.waitForFinished();
+    ASSERT_NE(other, 0u);
+    EXPECT_TRUE(StackedAbove(over, other, process)) << "other " << other << ", processing window " << process;
+    EXPECT_TRUE(StackedAbove(over, other, dependency))
+        << "other " << other << ", dependency window " << dependency;
+    EXPECT_TRUE(StackedAbove(back, process, other)) << "processing window " << process << ", other " << other;
+    EXPECT_TRUE(StackedAbove(back, dependency, other))
+        << "dependency window " << dependency << ", other " << other;
+    EXPECT_EQ(program.State("02-back.json")[QStringLiteral("active")].toString(), QStringLiteral("TfmMain"));
+    if (::testing::Test::HasFailure())
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
+}
+
+// The clicks of the test below.
+constexpr int kClicks = 25;
+
+// With openbox, a run before brought up the processing window; then, click after click, ▶ is clicked
+// and the question about the table answered Нет by a click (the box stands over the processing window
+// and gives the keyboard back to the main window, which had it), and the processing table is clicked
+// as soon as the run has started, within the second and a half the keyboard's return lasts. Past that
+// time the processing window still has the keyboard the click gave it. ■ ends each run.
+void AClickAfterABoxKeepsItsWindow() {
+    XInput x;
+    QProcess manager;
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomOnX(x, manager, true, program, true));
+    QString script = QStringLiteral(
+        "0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait listed\n+0 wait idle\n"
+        "+0 mode 1\n+0 wait idle\n"
+        "+0 action acMeasureStart\n+0 press Нет\n+0 wait measuring\n+0 action acMeasureSavePoint\n"
+        "+0 wait shown TfmProcess\n+0 action acMeasureStop\n+0 wait stopped\n+0 wait placed\n"
+        "+0 state c00-stopped.json\n");
+    auto file = [](int k, const char* what) {
+        return QStringLiteral("c%1-%2.json").arg(k, 2, 10, QLatin1Char('0')).arg(QLatin1String(what));
+    };
+    for (int k = 1; k <= kClicks; ++k)
+        // ▶ and Нет clicked; once the run has started, the processing table clicked; the state read after
+        // the keyboard's return has lasted its time.
+        script += QStringLiteral(
+                      "+0 wait box Очистить таблицу\n+0 state %1\n+0 wait measuring\n+0 state %2\n"
+                      "+1600 state %3\n+0 action acMeasureStop\n+0 wait stopped\n+0 state %4\n")
+                      .arg(file(k, "asked"), file(k, "started"), file(k, "later"), file(k, "stopped"));
+    script += QStringLiteral("+0 quit\n");
+    program.WhileRunning = [&] {
+        for (int k = 1; k <= kClicks; ++k) {
+            const QByteArray stopped = file(k - 1, "stopped").toUtf8();
+            const QJsonObject before = AwaitState(program, stopped.constData());
+            x.Click(RectOf(Tool(before, "acMeasureStart")[QStringLiteral("place")]).center());
+            const QByteArray asked = file(k, "asked").toUtf8();
+            x.Click(ButtonOf(ShownBox(AwaitState(program, asked.constData())), QStringLiteral("Нет")));
+            const QByteArray started = file(k, "started").toUtf8();
+            x.Click(Floating(AwaitState(program, started.constData()), "TfmProcess").center());
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
+    manager.terminate();
+    manager.waitForFinished();
+    int kept = 0;
+    for (int k = 1; k <= kClicks; ++k) {
+        const QByteArray later = file(k, "later").toUtf8();
+        const QString active = program.State(later.constData())[QStringLiteral("active")].toString();
+        if (active == QLatin1String("TfmProcess"))
+            ++kept;
+        else
+            ADD_FAILURE() << "click " << k << ": the keyboard is the " << active.toStdString() << "'s";
+    }
+    EXPECT_EQ(kept, kClicks);
+    if (::testing::Test::HasFailure())
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
+}
+
 bool OnX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -935,6 +1106,16 @@ TEST(WindowsOnX, TheProcessingWindowKeepsItsPlaceOverALessonWithAWindowManager) 
 TEST(WindowsOnX, BoxesStandAboveTheProcessingAndTheDependencyWindow) {
     if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
     BoxesAboveBothFloatingWindows();
+}
+
+TEST(WindowsOnX, AnotherProgramsWindowComesOverTheFloatingWindows) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    AnotherProgramsWindowOverTheFloatingWindows();
+}
+
+TEST(WindowsOnX, AClickRightAfterTheStartQuestionKeepsTheKeyboardItGave) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11_clicks)";
+    AClickAfterABoxKeepsItsWindow();
 }
 
 // Each box stands over a floating window (the dependency window, the processing window a run before

@@ -228,9 +228,11 @@ TEST(Placement, AWindowLargerThanTheScreenIsMadeToFit) {
     EXPECT_TRUE(kSmall.contains(window.frameGeometry())) << Rect(window.frameGeometry()).toStdString();
 }
 
-// The report opened over the floating processing window stands above it: the processing window steps
-// back while the report is the active window and floats again once the main window is; it closes from
-// its own corner where no window manager gives it a title bar.
+// The floating processing window stands above the main window alone: for the window manager it
+// belongs to the main window (transient for it) and never stays on top of every window, so the report
+// opened over it, and another program's window, stand above it; it stays so while the report is the
+// active window and once the main window is again. It closes from its own corner where no window
+// manager gives it a title bar.
 TEST(FloatingWindow, TheReportStandsAboveTheProcessingWindowWhichClosesFromInside) {
     KeepDialogsOnTop();
     ScriptedAnswerer answers;
@@ -240,8 +242,11 @@ TEST(FloatingWindow, TheReportStandsAboveTheProcessingWindowWhichClosesFromInsid
     process->LoadExperiment(tMyExperiment());
     process->resize(desk.main.width() * 2 / 3, desk.main.height() * 2 / 3);
     process->show();
-    auto onTop = [process] { return bool(process->windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
-    EXPECT_TRUE(onTop());
+    auto aboveOwnerOnly = [process, &desk] {
+        return process->windowHandle()->transientParent() == desk.main.windowHandle() &&
+               !(process->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    };
+    EXPECT_TRUE(aboveOwnerOnly());
 
     // As the main window's "Отчет" opens it.
     TfmReport report(&desk.main, QStringLiteral("Template.rtf"));
@@ -249,12 +254,12 @@ TEST(FloatingWindow, TheReportStandsAboveTheProcessingWindowWhichClosesFromInsid
     report.raise();
     report.activateWindow();
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &report; }));
-    EXPECT_FALSE(onTop());
+    EXPECT_TRUE(aboveOwnerOnly());
     EXPECT_TRUE(process->isVisible());
 
     desk.main.activateWindow();
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &desk.main; }));
-    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(aboveOwnerOnly());
 
     auto* close = process->findChild<QToolButton*>(QStringLiteral("sbClose"));
     ASSERT_NE(close, nullptr);
@@ -272,7 +277,7 @@ TEST(FloatingWindow, ADialogBelongsToTheFloatingWindowBroughtUpLast) {
     Desk desk(kLarge, false);
     std::vector<std::unique_ptr<QWidget>> floating;
     for (int i = 0; i < 6; ++i) {
-        floating.push_back(std::make_unique<QWidget>(&desk.main, Qt::Window | Qt::WindowStaysOnTopHint));
+        floating.push_back(std::make_unique<QWidget>(&desk.main, Qt::Dialog));
         floating.back()->setObjectName(QStringLiteral("floating%1").arg(i));
         floating.back()->resize(200, 150);
         FloatOverOwner(floating.back().get());
@@ -300,7 +305,7 @@ TEST(FloatingWindow, ADialogBelongsToTheFloatingWindowBroughtUpLast) {
             QWidget* w = floating[order ? 5 - k : k].get();
             w->show();
             ASSERT_TRUE(activate(&desk.main));
-            EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+            EXPECT_EQ(w->windowHandle()->transientParent(), desk.main.windowHandle());
             EXPECT_EQ(owner(), w->objectName().toStdString());
         }
     }

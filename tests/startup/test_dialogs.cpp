@@ -6,16 +6,22 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScrollArea>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <thread>
 
 #include "AppParams.h"
@@ -28,6 +34,7 @@
 #include "LogFile.h"
 #include "SingleInstance.h"
 #include "TestFolder.h"
+#include "XInput.h"
 
 TEST(Dialogs, AnswererRecordsAndAnswers) {
     ScriptedAnswerer answers;
@@ -338,38 +345,96 @@ TEST(Entry, ARefusedSettingsFileIsNamedAndTheStartGoesOn) {
     EXPECT_TRUE(cp1251::Decode(env.dir.Read("tarvel.log")).contains(cfg));
 }
 
+// Whether a condition holds within the time given, the events handled meanwhile (a window manager
+// answers a window's change of state when it comes round to it).
+bool Within(int ms, const std::function<bool()>& holds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!holds()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The window a second start finds minimised: the start screen, or a chapter's window (modal, the
+// program's main form meanwhile, the start screen hidden), maximised before it was minimised or not.
+struct Minimised {
+    bool chapter = false;
+    bool maximized = false;
+};
+
 // A second start (here from another thread of this process) does not run: it asks the running copy
-// for its window, which comes back from the task bar to the front before the second start ends.
+// for its window, which comes back from the task bar to the front before the second start ends, in
+// the state it had: maximised stays maximised. On an X display (test_startup_x11) a window manager
+// (openbox) minimises and shows the windows, and tells a minimised window's state as minimised alone.
 TEST(Entry, ASecondStartRestoresAndRaisesTheRunningCopy) {
-    RuntimeFolder env;
-    ScriptedAnswerer answers;
-    QWidget other;
-    std::thread second;
-    bool secondRuns = true, minimized = true, active = false;
-    RunProgram([&] {
-        auto* startScreen = new QWidget;
-        QTimer::singleShot(0, qApp, [&, startScreen] {
-            startScreen->showMinimized();
-            other.show();
-            other.activateWindow();
-            second = std::thread([&, startScreen] {
-                tSingleInstance guard;
-                secondRuns = guard.TryRun();
-                QMetaObject::invokeMethod(qApp, [&, startScreen] {
-                    minimized = startScreen->isMinimized();
-                    QCoreApplication::processEvents();  // the window system's activation
-                    active = QApplication::activeWindow() == startScreen;
-                    QCoreApplication::quit();
+    XInput x;
+    QProcess manager;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    }
+    for (const Minimised c : {Minimised{false, false}, Minimised{true, true}, Minimised{true, false}}) {
+        SCOPED_TRACE(testing::Message() << (c.chapter ? "a chapter's window" : "the start screen")
+                                        << (c.maximized ? ", maximised" : ""));
+        RuntimeFolder env;
+        ScriptedAnswerer answers;
+        QWidget other;
+        std::thread second;
+        bool secondRuns = true, shown = false, minimized = true, maximized = !c.maximized, active = false;
+        RunProgram([&] {
+            auto* startScreen = new QWidget;
+            QTimer::singleShot(0, qApp, [&, startScreen] {
+                QWidget* window = startScreen;
+                if (c.chapter) {
+                    // As a chapter's button opens it.
+                    startScreen->hide();
+                    window = new QWidget(startScreen, Qt::Window);
+                    window->setWindowModality(Qt::ApplicationModal);
+                    TarvelApplication::SetMainForm(window);
+                }
+                if (c.maximized)
+                    window->showMaximized();
+                else
+                    window->show();
+                shown = Within(10000,
+                               [&] { return window->isMaximized() == c.maximized && window->isVisible(); });
+                window->showMinimized();
+                shown = shown && Within(10000, [&] { return window->isMinimized(); });
+                other.show();
+                other.activateWindow();
+                second = std::thread([&, window] {
+                    tSingleInstance guard;
+                    secondRuns = guard.TryRun();
+                    QMetaObject::invokeMethod(qApp, [&, window] {
+                        // The window system's answer: shown, in its state, and active.
+                        Within(10000, [&] {
+                            return !window->isMinimized() && window->isMaximized() == c.maximized &&
+                                   QApplication::activeWindow() == window;
+                        });
+                        minimized = window->isMinimized();
+                        maximized = window->isMaximized();
+                        active = QApplication::activeWindow() == window;
+                        QCoreApplication::quit();
+                    });
                 });
             });
+            return startScreen;
         });
-        return startScreen;
-    });
-    second.join();
-    EXPECT_FALSE(secondRuns);
-    EXPECT_FALSE(minimized);
-    EXPECT_TRUE(active);
-    EXPECT_TRUE(answers.Calls().empty());
+        second.join();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(secondRuns);
+        EXPECT_FALSE(minimized);
+        EXPECT_EQ(maximized, c.maximized);
+        EXPECT_TRUE(active);
+        EXPECT_TRUE(answers.Calls().empty());
+    }
+    if (manager.state() != QProcess::NotRunning) {
+        manager.terminate();
+        manager.waitForFinished();
+    }
 }
 
 TEST(Entry, AFailingStartIsShownLoggedAndReleasesTheLock) {

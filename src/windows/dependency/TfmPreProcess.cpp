@@ -15,7 +15,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
-TfmPreProcess::TfmPreProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
+TfmPreProcess::TfmPreProcess(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     setWindowTitle(QStringLiteral("Зависимость"));
     resize(560, 420);
     // It floats above the main window as the processing window does, and steps back below the report.

@@ -51,7 +51,7 @@ const QColor kBlue(0, 0, 255);
 
 }  // namespace
 
-TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
+TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     setObjectName(QStringLiteral("fmProcess"));
     setWindowTitle(QStringLiteral("Обработка"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
