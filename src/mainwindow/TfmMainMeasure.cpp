@@ -290,10 +290,10 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         if (!ExperimentOption(QStringLiteral("UseAutoAdd"))) {
             if (ProcessWindow) ProcessWindow->hide();
         } else {
-            // The windows add their values during the run; the table recomputes once, at the stop.
+            // The windows add their values during the run, a batch at a time: the table recomputes
+            // what it shows at a person's pace meanwhile, and once more at the stop.
             SavedTableAfterPost = table->AfterPost;
-            table->AfterPost = nullptr;
-            table->AfterDelete = nullptr;
+            table->AfterPost = table->AfterDelete = PacedAfterPost(table, SavedTableAfterPost);
         }
     }
 
