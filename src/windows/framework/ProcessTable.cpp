@@ -26,17 +26,18 @@ struct tPacedWork : std::enable_shared_from_this<tPacedWork> {
     TDataSetNotifyEvent handler;
     int interval = kPacedRecomputeMs;
     QElapsedTimer since;  // since the work last ran; invalid before it first runs
+    qint64 wait = 0;      // the least time between two runs: the interval, or longer after a long run
     QTimer timer;
     bool running = false;
 
     ~tPacedWork();
     void Written() {
         if (running || timer.isActive()) return;
-        const qint64 passed = since.isValid() ? since.elapsed() : interval;
-        if (passed >= interval && table->State() == dsBrowse)
+        const qint64 passed = since.isValid() ? since.elapsed() : wait;
+        if (passed >= wait && table->State() == dsBrowse)
             Run();
         else
-            timer.start(int(std::clamp<qint64>(interval - passed, 1, interval)));
+            timer.start(int(std::clamp<qint64>(wait - passed, 1, wait)));
     }
     void Run() {
         timer.stop();
@@ -50,11 +51,15 @@ struct tPacedWork : std::enable_shared_from_this<tPacedWork> {
         running = true;
         struct Done {
             tPacedWork* w;
+            QElapsedTimer took;
             ~Done() {
                 w->running = false;
+                // The work takes at most a tenth of the time: the measuring goes on beside it.
+                w->wait = std::max<qint64>(w->interval, took.elapsed() * kPacedShare);
                 w->since.restart();
             }
-        } done{this};
+        } done{this, {}};
+        done.took.start();
         handler(table);
     }
 };
@@ -77,6 +82,7 @@ TDataSetNotifyEvent PacedAfterPost(TJvMemoryData* table, TDataSetNotifyEvent han
     work->table = table;
     work->handler = std::move(handler);
     work->interval = std::max(1, intervalMs);
+    work->wait = work->interval;
     work->timer.setSingleShot(true);
     tPacedWork* raw = work.get();
     QObject::connect(&work->timer, &QTimer::timeout, &work->timer, [raw] { raw->Run(); });

@@ -56,10 +56,13 @@ void ProcessBatchWrite(TJvMemoryData* table, tProcessTableSite* site, const std:
 // over every record) runs at a person's pace rather than after every write: the handler returned runs
 // handler at once when at least intervalMs have passed since it last ran, else once when they have
 // (a single-shot timer takes every write that came meanwhile together); a write while the work is
-// under way or while a record is being edited waits for the next turn. Put on the table's after-post
+// under way or while a record is being edited waits for the next turn. A run of the work that takes
+// longer than a tenth of the interval (a table of a million records) lengthens the wait after it to
+// kPacedShare times its own length, so that the work takes at most a tenth of the time. Put on the table's after-post
 // and after-delete events for the run, it is dropped by putting handler back on them: its timer goes
 // with the last copy of it.
 constexpr int kPacedRecomputeMs = 1000;
+constexpr int kPacedShare = 10;
 TDataSetNotifyEvent PacedAfterPost(TJvMemoryData* table, TDataSetNotifyEvent handler,
                                    int intervalMs = kPacedRecomputeMs);
 // Runs at once the after-post work a paced handler of that table holds back (none: nothing), so that
