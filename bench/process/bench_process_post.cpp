@@ -53,6 +53,7 @@
 #include "BenchOnce.h"
 #include "Experiment.h"
 #include "TDBGridEh.h"
+#include "ProcessTable.h"
 #include "TJvMemoryData.h"
 #include "TTabSheet.h"
 #include "TfmProcess.h"
@@ -488,6 +489,42 @@ void BM_PostWithGridShown(benchmark::State& state) {
     Run(state, false, Page::Table);
 }
 BENCHMARK(BM_PostWithGridShown)->Apply(EverySize);
+
+// What a run that adds its values a batch at a time costs once a second (the table's after-post work at
+// a person's pace, PacedAfterPost): 10 records appended in one batch write, then the after-post work
+// over every record (three footer columns, four answer checks, two charts) with the event-loop pass
+// that shows it, the window at its table page. The process's CPU time a batch (`cpu_us`); once a second
+// it is that share of one core. Goal: <= 10 ms at 10^6 records (1 % of a core).
+void BM_RecomputeAfterBatch(benchmark::State& state) {
+    const int records = int(state.range(0));
+    TfmProcess w(nullptr);
+    w.LoadExperiment(Experiment());
+    TJvMemoryData* t = w.jvmdTable;
+    Fill(t, records);
+    w.pcProcess->setCurrentWidget(w.tsTable);
+    w.show();
+    QCoreApplication::processEvents();
+    int i = 0;
+    double cpu = 0;
+    auto round = [&](bool timed) {
+        const double c0 = CpuMicros();
+        ProcessBatchWrite(t, &w, [&] {
+            for (int k = 0; k < 10; ++k) AppendAndPost(t, i++);
+        });
+        ShowPass({});
+        if (timed) cpu += CpuMicros() - c0;
+    };
+    for (int k = 0; k < (BenchOnce() ? 1 : 3); ++k) round(false);
+    for (auto _ : state) round(true);
+    state.counters["cpu_us"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.SetLabel(QStringLiteral("%1 records, 10 appended a batch").arg(records).toStdString());
+}
+BENCHMARK(BM_RecomputeAfterBatch)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(BenchOnce() ? 1 : 10)
+    ->Unit(benchmark::kMillisecond);
 
 // Spaced posts and wakes: 250 rounds (5 s) each, enough for the showings, the X server's and the
 // machine's share to settle; edits beside a check: a few rounds, timed as above.

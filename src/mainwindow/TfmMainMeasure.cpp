@@ -290,10 +290,10 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         if (!ExperimentOption(QStringLiteral("UseAutoAdd"))) {
             if (ProcessWindow) ProcessWindow->hide();
         } else {
-            // The windows add their values during the run; the table recomputes once, at the stop.
+            // The windows add their values during the run, a batch at a time: the table recomputes
+            // what it shows at a person's pace meanwhile, and once more at the stop.
             SavedTableAfterPost = table->AfterPost;
-            table->AfterPost = nullptr;
-            table->AfterDelete = nullptr;
+            table->AfterPost = table->AfterDelete = PacedAfterPost(table, SavedTableAfterPost);
         }
     }
 
@@ -377,6 +377,8 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
         TJvMemoryData* table = site->Table();
         // Only a handler saved at the start goes back: one never taken off stays as it is.
         if (ExperimentOption(QStringLiteral("UseAutoAdd")) && SavedTableAfterPost) {
+            // The run's paced recomputation ends here: nothing recomputes until the one below.
+            table->AfterPost = table->AfterDelete = nullptr;
             // The table's last record is where the next values were to go: the empty record that
             // "Сохранить точку" appends goes when no value reached it; one that holds a value stays.
             if (table->RecordCount() > 0) {

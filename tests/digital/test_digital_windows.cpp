@@ -192,7 +192,7 @@ TEST_F(WindowFixture, G747MarkersAndExport) {
     // Of the two points of an edge, equally near, the first wins.
     EXPECT_EQ(w->StaticMarker0->Tag(), 1);  // (0.1, 0)
     EXPECT_EQ(w->LineMarker0->Tag(), 3);    // (0.4, 1)
-    EXPECT_EQ(w->lbX0->text(), " t, с = 0,3");
+    EXPECT_EQ(w->lbX0->text(), " dt, с = 0,3");
     lines.clear();
     w->ExportToList(&lines);
     EXPECT_EQ(lines, QStringList({"t, с\t" + y, "0,1\t0", "0,1\t1", "0,4\t1"}));
@@ -218,9 +218,9 @@ TEST_F(WindowFixture, G747MarkersAndExport) {
         double then;
         const char* readout;
     } cases[] = {
-        {mbLeft, 0.1, mbRight, 0.41, " t, с = 0,3"},
-        {mbRight, 0.41, mbLeft, 0.1, " t, с = 0,3"},
-        {mbLeft, 0.41, mbRight, 0.1, " t, с = 0,3"},
+        {mbLeft, 0.1, mbRight, 0.41, " dt, с = 0,3"},
+        {mbRight, 0.41, mbLeft, 0.1, " dt, с = 0,3"},
+        {mbLeft, 0.41, mbRight, 0.1, " dt, с = 0,3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.readout);

@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -18,6 +21,7 @@
 #include "FrameworkTestSupport.h"
 #include "MemoryProcessTable.h"
 #include "NumberFormat.h"
+#include "ProcessTable.h"
 #include "Paths.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -548,4 +552,72 @@ TEST_F(DataActionsTest, AutomaticAddingAsksForTheCellOutsideThePass) {
     w->AddPointToTable(nullptr, lineMarker, staticMarker, line, false, nullptr, nullptr);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(answers.Calls().size(), 2u);
+}
+
+// A run's paced after-post handler: the first batch recomputes at once, the batches that come within
+// the interval together once when it has passed, a record open for editing waits for its post, an
+// export's flush runs what waits at once, and once the handler is put back nothing paced runs more.
+TEST(PacedAfterPost, BatchesRecomputeTogetherAtAPersonsPace) {
+    MemoryProcessTable site({"_T_T045", "_T045"}, 1);
+    TJvMemoryData* t = site.Table();
+    int runs = 0, records = -1;
+    const TDataSetNotifyEvent handler = [&](TJvMemoryData* d) {
+        ++runs;
+        records = d->RecordCount();
+    };
+    constexpr int kInterval = 200;
+    // The events handled until the condition holds, five seconds at most.
+    auto until = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 5000) QTest::qWait(5);
+        return done();
+    };
+    t->AfterPost = t->AfterDelete = PacedAfterPost(t, handler, kInterval);
+    auto batch = [&](int n) {
+        ProcessBatchWrite(t, &site, [&] {
+            for (int i = 0; i < n; ++i) {
+                t->Append();
+                t->Fields(1)->SetAsFloat(i);
+                t->Post();
+            }
+        });
+    };
+    batch(2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(records, 2);
+    batch(3);
+    batch(4);
+    EXPECT_EQ(runs, 1);  // held back
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(until([&] { return runs == 2; }));
+    EXPECT_GE(clock.elapsed(), kInterval / 2);
+    EXPECT_EQ(records, 9);  // both batches together
+
+    // A record being edited is posted before the work runs on it.
+    batch(1);
+    t->Edit();
+    t->Fields(1)->SetAsFloat(7);
+    QTest::qWait(kInterval * 2);
+    EXPECT_EQ(runs, 2);
+    t->Post();
+    EXPECT_TRUE(until([&] { return runs == 3; }));
+
+    // An export runs what waits at once; with nothing waiting, nothing.
+    batch(1);
+    EXPECT_EQ(runs, 3);
+    RunHeldBackAfterPost(t);
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(records, 11);
+    RunHeldBackAfterPost(t);
+    EXPECT_EQ(runs, 4);
+
+    // The stop puts the handler back: what the paced one held back no longer runs on its own.
+    batch(1);
+    t->AfterPost = t->AfterDelete = handler;
+    QTest::qWait(kInterval * 2);
+    EXPECT_EQ(runs, 4);
+    RunHeldBackAfterPost(t);
+    EXPECT_EQ(runs, 4);
 }

@@ -75,31 +75,36 @@ TEST(Force16, ExportFollowsTheLongestLine) {
                                   QStringLiteral("2.5\t") + gap13 + QStringLiteral("\t7\t")}));
 }
 
-TEST(Force16, CrossHairOnTheLeftButtonOnly) {
+// A left click puts the cross-hair at the sample nearest to it and reads what every channel measured
+// then, each named with its unit as the export's columns are, and the time; a click on an empty plot
+// and the other buttons read nothing.
+TEST(Force16, CrossHairReadsTheMeasuredValuesOnTheLeftButtonOnly) {
     Force f;
     f.w->resize(800, 600);
     f.w->show();
     Tsp_Axis* bottom = f.w->Plot0->BottomAxis();
     Tsp_Axis* left = f.w->Plot0->LeftAxis();
+    f.w->FFreq = 1000000;
+    f.w->OnMeasureStart();  // it works while measuring too
     bottom->SetMinMax(0, 10);
     left->SetMinMax(0, 100);
-    const int x = bottom->PixelFromValue(2.5), y = left->PixelFromValue(40);
+    const int x = bottom->PixelFromValue(1.4), y = left->PixelFromValue(40);
+    f.w->Plot0MouseUp(mbLeft, x, y);
+    EXPECT_TRUE(f.w->lbData->isHidden());
+    EXPECT_FALSE(f.w->pV->Visible());
+    f.Add(0, {1, 2, 3});
+    f.Add(5, {10, 20.25, 30});
+    f.Add(14, {7});  // no sample at the marked time
     for (TMouseButton b : {mbRight, mbMiddle}) {
         f.w->Plot0MouseUp(b, x, y);
         EXPECT_TRUE(f.w->lbData->isHidden());
         EXPECT_FALSE(f.w->pV->Visible());
         EXPECT_FALSE(f.w->pH->Visible());
     }
-    f.w->OnMeasureStart();  // it works while measuring too
-    bottom->SetMinMax(0, 10);
-    left->SetMinMax(0, 100);
     f.w->Plot0MouseUp(mbLeft, x, y);
-    const double xv = bottom->ValueFromPixel(x), yv = left->ValueFromPixel(y);
-    EXPECT_NEAR(xv, 2.5, 0.1);
-    EXPECT_NEAR(yv, 40, 1);
-    EXPECT_EQ(f.w->lbData->text(),
-              QStringLiteral("F=%1\r\nt=%2").arg(QString::number(yv, 'f', 1), QString::number(xv, 'f', 2)));
+    EXPECT_EQ(f.w->lbData->text(), QStringLiteral("F0, Н = 2\r\nF5, Н = 20.25\r\nt, с = 1.5"));
     EXPECT_TRUE(f.w->pV->Visible());
-    EXPECT_EQ(f.w->pV->Position(), xv);
-    EXPECT_EQ(f.w->pH->Position(), yv);
+    EXPECT_EQ(f.w->pV->Position(), 1.5);
+    EXPECT_TRUE(f.w->pH->Visible());
+    EXPECT_NEAR(f.w->pH->Position(), 40, 1);
 }

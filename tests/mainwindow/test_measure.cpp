@@ -320,8 +320,8 @@ TEST_F(MeasureFixture, StartRefusals) {
     }
 }
 
-// The processing table at start and stop: the clear questions, and with UseAutoAdd its handler held
-// back for the run and run once at the stop, which removes the last record only when it is the empty
+// The processing table at start and stop: the clear questions, and with UseAutoAdd its handler paced
+// during the run and run once at the stop, which removes the last record only when it is the empty
 // one left for the next values (a measured last row stays); AutoNext moves on a record.
 TEST_F(MeasureFixture, ProcessingTableHandshake) {
     TdmMain module;
@@ -370,8 +370,9 @@ TEST_F(MeasureFixture, ProcessingTableHandshake) {
         EXPECT_EQ(site.Clears, c.clears);
         EXPECT_EQ(processWindow->isHidden(), c.hidden);
         const bool adding = c.options.contains(autoAdd);
-        EXPECT_EQ(bool(site.Table()->AfterPost), !adding);
-        EXPECT_EQ(bool(site.Table()->AfterDelete), !adding);
+        // Auto add: the handler stays on, paced, so that the window follows the table during the run.
+        EXPECT_TRUE(site.Table()->AfterPost);
+        EXPECT_TRUE(site.Table()->AfterDelete);
         EXPECT_EQ(site.ActionUpdates, 1);
         const int postsBeforeStop = site.AfterPostCalls;
 

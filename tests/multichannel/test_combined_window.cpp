@@ -406,7 +406,7 @@ TEST(CombinedWindow, PlotClicks) {
     EXPECT_EQ(h.w->FChannels[2].Label->text(), QStringLiteral("E, лк=447.214   "));
     EXPECT_EQ(h.w->lbData->text(),
               QStringLiteral("t, °С=45   \r\npH=6   \r\nE, лк=447.214   \r\nφ, %=40   \r\n"
-                             "t, с = 0.15\r\ndt, с = 0.15"));
+                             "t, с = 0.15"));
 
     // Past the end of the lines that stopped short.
     h.Click(0.3, Qt::LeftButton);
@@ -417,7 +417,7 @@ TEST(CombinedWindow, PlotClicks) {
     h.Click(0.04, Qt::RightButton);
     EXPECT_TRUE(h.w->StaticMarker0->Visible());
     EXPECT_EQ(h.w->StaticMarker0->Tag(), 0);
-    EXPECT_EQ(h.w->lbData->text(), QStringLiteral(" t, с = 0.2"));
+    EXPECT_EQ(h.w->lbData->text(), QStringLiteral(" dt, с = 0.2"));
 
     // Another window's marker moves this one's without a word to the others.
     Tsp_LineMarker other(nullptr);

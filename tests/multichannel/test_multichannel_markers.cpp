@@ -117,11 +117,11 @@ TEST(MultichannelMarkers, VerticalMarkersReadEveryShownChannelInItsUnits) {
     };
     const Case cases[] = {
         {"left on the third sample", Qt::LeftButton, 5.3,
-         "U, В=2   \r\nДатчик 1=40   \r\nt, с = 5.0\r\ndt, с = 5.0", "U, В=2   ", "Датчик 1=40   "},
+         "U, В=2   \r\nДатчик 1=40   \r\nt, с = 5.0", "U, В=2   ", "Датчик 1=40   "},
         {"left past the short line's end", Qt::LeftButton, 12.5,
-         "U, В=5   \r\nДатчик 1=   \r\nt, с = 12.5\r\ndt, с = 12.5", "U, В=5   ", "Датчик 1=   "},
+         "U, В=5   \r\nДатчик 1=   \r\nt, с = 12.5", "U, В=5   ", "Датчик 1=   "},
         // The moving marker stands at 12.5: the static one at 10 tells the distance.
-        {"right on the sample at 10", Qt::RightButton, 9.9, " t, с = 2.5", "U, В=5   ", "Датчик 1=   "},
+        {"right on the sample at 10", Qt::RightButton, 9.9, " dt, с = 2.5", "U, В=5   ", "Датчик 1=   "},
         {"left after the static marker", Qt::LeftButton, 7.4,
          "U, В=3   \r\nДатчик 1=60   \r\nt, с = 7.5\r\ndt, с = 2.5", "U, В=3   ", "Датчик 1=60   "},
         {"middle button", Qt::MiddleButton, 2.5, "U, В=3   \r\nДатчик 1=60   \r\nt, с = 7.5\r\ndt, с = 2.5",
@@ -161,12 +161,12 @@ TEST(MultichannelMarkers, OtherWindowsMarkersAreFollowedWithoutAnnouncing) {
     other.SetPosition(7.0);
     hub.w->SyncLineMarker(&other);
     EXPECT_EQ(hub.w->LineMarker0->Position(), 7.5);
-    EXPECT_EQ(hub.Readout(), "U, В=3   \r\nДатчик 1=60   \r\nt, с = 7.5\r\ndt, с = 7.5");
+    EXPECT_EQ(hub.Readout(), "U, В=3   \r\nДатчик 1=60   \r\nt, с = 7.5");
     other.SetPosition(1.0);
     hub.w->SyncStaticMarker(&other);
     EXPECT_EQ(hub.w->StaticMarker0->Tag(), 0);
     EXPECT_TRUE(hub.w->StaticMarker0->Visible());
-    EXPECT_EQ(hub.Readout(), " t, с = 7.5");
+    EXPECT_EQ(hub.Readout(), " dt, с = 7.5");
     EXPECT_TRUE(posted.Take().empty());
 
     // Without a shown line nothing moves.

@@ -139,14 +139,15 @@ TEST(PhotometerWindow, MarkersAndTuning) {
     LabMessages messages;
     win.w->MouseUpAt(mbLeft, 4.2);
     EXPECT_EQ(win.w->lbData->text(),
-              Dec(QStringLiteral("D[кр] = 4\r\nD[зел] = 14\r\nD[син] = 24\r\nt, с = 4.0\r\ndt, с = 4.0")));
+              Dec(QStringLiteral("D[кр] = 4\r\nD[зел] = 14\r\nD[син] = 24\r\nt, с = 4.0")));
     EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("D[кр] = 4\tD[зел] = 14\tD[син] = 24\t"));
     win.w->MouseUpAt(mbRight, 1);
     EXPECT_EQ(win.w->lbData->text(),
               Dec(QStringLiteral("D[кр] = 4\r\nD[зел] = 14\r\nD[син] = 24\r\nt, с = 4.0\r\ndt, с = 3.0")));
     win.w->MouseUpAt(mbRight, win.w->Plot0->BottomAxis()->Min() - 1);
     EXPECT_FALSE(win.w->StaticMarker0->Visible());
-    EXPECT_TRUE(win.w->lbData->text().endsWith(Dec(QStringLiteral("\r\ndt, с = 4.0"))));
+    EXPECT_EQ(win.w->lbData->text(),
+              Dec(QStringLiteral("D[кр] = 4\r\nD[зел] = 14\r\nD[син] = 24\r\nt, с = 4.0")));
     win.w->bbSetup->click();
     std::vector<LabMessages::Message> got = messages.Take();
     ASSERT_EQ(got.size(), 4u);
@@ -154,6 +155,34 @@ TEST(PhotometerWindow, MarkersAndTuning) {
     EXPECT_EQ(got[3].message, WM_LAB_TUNE_SENSOR);
     EXPECT_EQ(got[3].wObject, win.w);
     EXPECT_EQ(got[3].lParam, 300);
+}
+
+// A marker set by following another window's reads, as a click does, every active line that has a
+// sample at that time; the interval only once the static marker follows too.
+TEST(PhotometerWindow, FollowedMarkersReadEveryLine) {
+    Window<TfmR140> photometer(QStringLiteral("R140"));
+    Fill(photometer, 10, 10, 10);
+    Window<TfmU076> air(QStringLiteral("U076"));
+    Fill(air, 6, 3, 6);
+    const struct {
+        TfmDatMeasureMDI* w;
+        QString lines;
+    } cases[] = {
+        {photometer.w, QStringLiteral("D[кр] = 5\r\nD[зел] = 15\r\nD[син] = 25\r\n")},
+        // The second line ended before the marked time.
+        {air.w, QStringLiteral("PM 1, мкг/м^3 = 5\r\nPM 10, мкг/м^3 = 25\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w->objectName().toStdString());
+        Tsp_LineMarker other(nullptr);
+        other.SetPosition(5.2);
+        c.w->SyncLineMarker(&other);
+        const auto* readout = c.w->findChild<QLabel*>(QStringLiteral("lbData"));
+        EXPECT_EQ(readout->text(), Dec(c.lines + QStringLiteral("t, с = 5.0")));
+        other.SetPosition(1.9);
+        c.w->SyncStaticMarker(&other);
+        EXPECT_EQ(readout->text(), Dec(c.lines + QStringLiteral("t, с = 5.0\r\ndt, с = 3.0")));
+    }
 }
 
 // The ADC answers are kept; one that is no number raises the handler's error and keeps the value.
@@ -214,9 +243,9 @@ TEST(AirQualityWindow, UnequalLines) {
                            Dec(QStringLiteral("2.0\t2\t12\t22\t")), Dec(QStringLiteral("5.0\t5\t\t25\t"))}));
     win.w->MouseUpAt(mbLeft, 5);
     EXPECT_EQ(win.w->lbData->text(),
-              Dec(QStringLiteral("PM 1, мкг/м^3 = 5\r\nPM 10, мкг/м^3 = 25\r\nt, с = 5.0\r\ndt, с = 5.0")));
+              Dec(QStringLiteral("PM 1, мкг/м^3 = 5\r\nPM 10, мкг/м^3 = 25\r\nt, с = 5.0")));
     EXPECT_EQ(win.w->stbData->currentMessage(),
-              Dec(QStringLiteral("PM 1, мкг/м^3 = 5\tPM 10, мкг/м^3 = 25\tt, с = 5.0\tdt, с = 5.0")));
+              Dec(QStringLiteral("PM 1, мкг/м^3 = 5\tPM 10, мкг/м^3 = 25\tt, с = 5.0")));
     // A right click keeps the readout as it was.
     win.w->MouseUpAt(mbRight, 2);
     EXPECT_TRUE(win.w->StaticMarker0->Visible());

@@ -168,7 +168,7 @@ TEST(PressureProgram, TheTimeBetweenTheMarkersIsPositive) {
         for (const QJsonValue w : program.State(file)[QStringLiteral("windows")].toArray()) {
             const QString caption = w[QStringLiteral("caption")].toString();
             SCOPED_TRACE(file + (": " + caption.toStdString()));
-            // " t, с = <time>" after the right click; "... dt, с = <time>" last after the left one.
+            // " dt, с = <time>" after the right click and last after the left one.
             ExpectMarkerReadoutIsTheirInterval(w.toObject());
         }
 }

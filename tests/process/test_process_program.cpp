@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -166,5 +168,92 @@ TEST(ProcessProgram, TheTimeColumnTellsMillisecondSamplesApart) {
             EXPECT_NE(shown[r], shown[r - 1]) << r;
         }
         EXPECT_EQ(QString::fromLatin1(lines[1 + r].split('\t')[1]), shown[r]) << r;
+    }
+}
+
+namespace {
+
+double Number(QString text) {
+    return text.replace(u',', u'.').toDouble();
+}
+
+// The means of the column's first 1, 2, … values as the table shows them.
+std::vector<double> PrefixMeans(const QJsonArray& rows, int column) {
+    std::vector<double> means;
+    double sum = 0;
+    for (const QJsonValue& r : rows) {
+        sum += Number(r.toArray()[column].toString());
+        means.push_back(sum / double(means.size() + 1));
+    }
+    return means;
+}
+
+// The number of leading records whose mean the footer shows (to its rounding), the most such; 0: none.
+int RecordsAveraged(const std::vector<double>& means, const QString& footer) {
+    const double shown = Number(footer);
+    for (int k = int(means.size()); k > 0; --k)
+        if (std::fabs(means[size_t(k - 1)] - shown) <= 0.0011) return k;
+    return 0;
+}
+
+}  // namespace
+
+// While the voltage window adds its points, the processing window shows what its table holds at a
+// person's pace: two seconds after a look at the table, the footers average at least the records
+// that look found and the charts hold as many points; an export taken meanwhile holds the records
+// and the footers computed from every one of them, as the window then shows them.
+TEST(ProcessProgram, TheWindowFollowsTheTableDuringTheRun) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) +
+                                        "+0 action acMeasureStart\n"
+                                        "+0 wait rows 15\n"
+                                        "+0 state first.json\n"
+                                        "+2000 state second.json\n"
+                                        "+0 file mid.txt\n"
+                                        "+0 action acTableExportTable\n"
+                                        "+0 state exported.json\n"
+                                        "+0 action acMeasureStop\n"
+                                        "+0 quit\n"));
+    auto process = [&program](const char* file) {
+        return program.State(file)[QStringLiteral("process")].toObject();
+    };
+    const QJsonObject first = process("first.json")[QStringLiteral("table")].toObject();
+    const int seen = first[QStringLiteral("records")].toInt();
+    ASSERT_GE(seen, 15);
+    const QJsonObject second = process("second.json");
+    const QJsonObject table = second[QStringLiteral("table")].toObject();
+    const QJsonArray rows = table[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), table[QStringLiteral("records")].toInt());  // every row listed
+    ASSERT_GT(rows.size(), seen);
+    const QJsonArray footers = table[QStringLiteral("footers")].toArray();
+    for (const int column : {2, 3}) {
+        const QString mean = footers[column].toArray()[0].toString();
+        EXPECT_GE(RecordsAveraged(PrefixMeans(rows, column), mean), seen)
+            << "column " << column << ": " << mean.toStdString();
+    }
+    for (const QJsonValue& chart : second[QStringLiteral("charts")].toArray()) {
+        const int count = chart[QStringLiteral("count")].toInt();
+        EXPECT_GE(count, seen);
+        EXPECT_LE(count, rows.size());
+    }
+
+    // The export: its records, then footers computed from every one of them, as the window then shows.
+    const QList<QByteArray> lines = program.Read("mid.txt").split('\n');
+    ASSERT_GE(lines.size(), 1 + rows.size() + 2 + 1);
+    const int exported = int(lines.size()) - 4;
+    QJsonArray exportedRows;
+    for (int r = 0; r < exported; ++r) {
+        QJsonArray row;
+        for (const QByteArray& cell : lines[1 + r].chopped(1).split('\t')) row.append(QString::fromLatin1(cell));
+        exportedRows.append(row);
+    }
+    const QJsonObject after = process("exported.json")[QStringLiteral("table")].toObject();
+    const QJsonArray shownFooters = after[QStringLiteral("footers")].toArray();
+    const QList<QByteArray> means = lines[1 + exported].chopped(1).split('\t');
+    for (const int column : {2, 3}) {
+        const QString mean = QString::fromLatin1(means[column]);
+        EXPECT_EQ(mean, shownFooters[column].toArray()[0].toString()) << column;
+        EXPECT_EQ(RecordsAveraged(PrefixMeans(exportedRows, column), mean), exported) << column;
     }
 }

@@ -177,9 +177,8 @@ void TfmG747::Plot0MouseUp(TMouseButton button, int pixel) {
         return;
     }
     if (button != mbLeft && button != mbRight) return;
-    const double value =
-        tDigitalForm::PlaceMarker(button, Line0, tNearestSample::Find(Line0, x), LineMarker0, StaticMarker0);
-    lbX0->setText(QStringLiteral(" ") + caption + QStringLiteral(" = ") + FormatFloat(FFormatX, value));
+    tDigitalForm::PlaceMarker(button, Line0, tNearestSample::Find(Line0, x), LineMarker0, StaticMarker0);
+    lbX0->setText(tStreamMarkers::ReferenceText(caption, FFormatX, LineMarker0, StaticMarker0, &FormatFloat));
     lbX0->show();
 }
 

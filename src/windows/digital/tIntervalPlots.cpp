@@ -12,6 +12,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tStreamMarkers.h"
 #include "tDigitalForm.h"
 #include "tReadoutLabel.h"
 #include "tZoomHistory.h"
@@ -95,16 +96,14 @@ void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {
     }
     const double xi = Line1->X(i), yi = Line1->Y(i);
     const QString xc = xAxis->Caption(), yc = yAxis->Caption();
-    auto fx = [this](double v) { return FormatFloat(Window->FFormatX, v); };
     if (button == mbLeft) {
         LineMarker1->SetVisible(true);
         LineMarker1->SetPosition(xi);
         LineMarker1->SetTag(i);
-        const double dx = std::fabs(xi - StaticMarker1->Position());
         Window->PostMarkerMoved(LineMarker1);
         const QString value = yc + QStringLiteral(" = ") + FormatFloat(Window->FFormatY, yi);
-        lbData->setText(value + QStringLiteral("\r\n") + xc + QStringLiteral(" = ") + fx(xi) +
-                        QStringLiteral("\r\nd") + xc + QStringLiteral(" = ") + fx(dx));
+        lbData->setText(value + QStringLiteral("\r\n") +
+                        tStreamMarkers::TimeLines(xc, Window->FFormatX, xi, StaticMarker1, &FormatFloat));
         lbData->show();
         stbData->showMessage(value);
     } else if (button == mbRight) {
@@ -112,8 +111,7 @@ void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {
         StaticMarker1->SetVisible(true);
         StaticMarker1->SetTag(i);
         LineMarker1->SetVisible(true);
-        lbData->setText(QStringLiteral(" ") + xc + QStringLiteral(" = ") +
-                        fx(std::fabs(LineMarker1->Position() - StaticMarker1->Position())));
+        lbData->setText(tStreamMarkers::ReferenceText(xc, Window->FFormatX, LineMarker1, StaticMarker1, &FormatFloat));
         lbData->show();
         Window->PostMarkerMoved(StaticMarker1);
     }

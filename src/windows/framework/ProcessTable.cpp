@@ -1,6 +1,11 @@
 #include "ProcessTable.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -12,6 +17,85 @@ tProcessTableProvider& Provider() {
     return provider;
 }
 }  // namespace
+
+namespace {
+
+// The state a paced after-post handler shares between its copies.
+struct tPacedWork : std::enable_shared_from_this<tPacedWork> {
+    TJvMemoryData* table = nullptr;
+    TDataSetNotifyEvent handler;
+    int interval = kPacedRecomputeMs;
+    QElapsedTimer since;  // since the work last ran; invalid before it first runs
+    qint64 wait = 0;      // the least time between two runs: the interval, or longer after a long run
+    QTimer timer;
+    bool running = false;
+
+    ~tPacedWork();
+    void Written() {
+        if (running || timer.isActive()) return;
+        const qint64 passed = since.isValid() ? since.elapsed() : wait;
+        if (passed >= wait && table->State() == dsBrowse)
+            Run();
+        else
+            timer.start(int(std::clamp<qint64>(wait - passed, 1, wait)));
+    }
+    void Run() {
+        timer.stop();
+        // A record open for editing is posted first; its post then asks again.
+        if (table->State() != dsBrowse) {
+            timer.start(interval);
+            return;
+        }
+        // The handler may drop the last copies of the paced handler (the run stopped meanwhile).
+        const std::shared_ptr<tPacedWork> keep = shared_from_this();
+        running = true;
+        struct Done {
+            tPacedWork* w;
+            QElapsedTimer took;
+            ~Done() {
+                w->running = false;
+                // The work takes at most a tenth of the time: the measuring goes on beside it.
+                w->wait = std::max<qint64>(w->interval, took.elapsed() * kPacedShare);
+                w->since.restart();
+            }
+        } done{this, {}};
+        done.took.start();
+        handler(table);
+    }
+};
+
+std::map<TJvMemoryData*, std::weak_ptr<tPacedWork>>& PacedWorks() {
+    static std::map<TJvMemoryData*, std::weak_ptr<tPacedWork>> works;
+    return works;
+}
+
+tPacedWork::~tPacedWork() {
+    auto& works = PacedWorks();
+    if (auto it = works.find(table); it != works.end() && it->second.expired()) works.erase(it);
+}
+
+}  // namespace
+
+TDataSetNotifyEvent PacedAfterPost(TJvMemoryData* table, TDataSetNotifyEvent handler, int intervalMs) {
+    if (!handler) return handler;
+    auto work = std::make_shared<tPacedWork>();
+    work->table = table;
+    work->handler = std::move(handler);
+    work->interval = std::max(1, intervalMs);
+    work->wait = work->interval;
+    work->timer.setSingleShot(true);
+    tPacedWork* raw = work.get();
+    QObject::connect(&work->timer, &QTimer::timeout, &work->timer, [raw] { raw->Run(); });
+    PacedWorks()[table] = work;
+    return [work](TJvMemoryData*) { work->Written(); };
+}
+
+void RunHeldBackAfterPost(TJvMemoryData* table) {
+    auto& works = PacedWorks();
+    const auto it = works.find(table);
+    if (it == works.end()) return;
+    if (const std::shared_ptr<tPacedWork> work = it->second.lock(); work && work->timer.isActive()) work->Run();
+}
 
 void SetProcessTableProvider(tProcessTableProvider provider) {
     Provider() = std::move(provider);

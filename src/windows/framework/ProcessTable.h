@@ -47,9 +47,27 @@ public:
 // off both events and the site's recalculation flag cleared while write() runs; then the table returns
 // to the record that was current before (when it is still there), the handler goes back on both
 // events, the flag is set, the handler runs once for the whole batch (when one was taken off: a batch
-// inside another batch finds none) and the controls are enabled. The restoring
+// inside another batch finds none; a paced handler, PacedAfterPost, decides when its work runs) and
+// the controls are enabled. The restoring
 // runs also when write() raises, and the error then goes on. site may be null.
 void ProcessBatchWrite(TJvMemoryData* table, tProcessTableSite* site, const std::function<void()>& write);
+
+// While a measurement adds its values, the table's after-post work (footers, answer checks, charts
+// over every record) runs at a person's pace rather than after every write: the handler returned runs
+// handler at once when at least intervalMs have passed since it last ran, else once when they have
+// (a single-shot timer takes every write that came meanwhile together); a write while the work is
+// under way or while a record is being edited waits for the next turn. A run of the work that takes
+// longer than a tenth of the interval (a table of a million records) lengthens the wait after it to
+// kPacedShare times its own length, so that the work takes at most a tenth of the time. Put on the table's after-post
+// and after-delete events for the run, it is dropped by putting handler back on them: its timer goes
+// with the last copy of it.
+constexpr int kPacedRecomputeMs = 1000;
+constexpr int kPacedShare = 10;
+TDataSetNotifyEvent PacedAfterPost(TJvMemoryData* table, TDataSetNotifyEvent handler,
+                                   int intervalMs = kPacedRecomputeMs);
+// Runs at once the after-post work a paced handler of that table holds back (none: nothing), so that
+// what is read next (an export) holds every record written so far.
+void RunHeldBackAfterPost(TJvMemoryData* table);
 
 // The two questions before accumulated data are thrown away for good: "Очистить таблицу накопленных
 // данных?", and on Yes the warning that the data are lost for good; true when both are answered Yes.

@@ -91,16 +91,29 @@ QString tStreamMarkers::ReadoutText(const QString& format, double value) {
     return FormatFloat(fixed, value);
 }
 
+QString tStreamMarkers::DifferenceLine(const QString& caption, const QString& format, double difference,
+                                       const Tsp_LineMarker* fixed, tNumberText number) {
+    if (!fixed || !fixed->Visible()) return QString();
+    return QStringLiteral("\r\nd") + caption + QStringLiteral(" = ") + number(format, difference);
+}
+
 QString tStreamMarkers::TimeLines(const QString& xCaption, const QString& xFormat, double x,
-                                  const Tsp_LineMarker* fixed) {
-    QString text = xCaption + QStringLiteral(" = ") + ReadoutText(xFormat, x);
+                                  const Tsp_LineMarker* fixed, tNumberText number) {
+    return xCaption + QStringLiteral(" = ") + number(xFormat, x) +
+           (fixed ? DifferenceLine(xCaption, xFormat, Interval(x, fixed->Position()), fixed, number) : QString());
+}
+
+QString tStreamMarkers::ReferenceText(const QString& xCaption, const QString& xFormat,
+                                      const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed,
+                                      tNumberText number) {
     if (fixed && fixed->Visible())
-        text += QStringLiteral("\r\nd") + xCaption + QStringLiteral(" = ") +
-                ReadoutText(xFormat, Interval(x, fixed->Position()));
-    return text;
+        return QStringLiteral(" d") + xCaption + QStringLiteral(" = ") +
+               number(xFormat, Interval(moving->Position(), fixed->Position()));
+    return u' ' + xCaption + QStringLiteral(" = ") + number(xFormat, moving->Position());
 }
 
 QString tStreamMarkers::ThreeLineReadout(int index) const {
+    if (ReadoutAt) return ReadoutAt(index);
     return YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), line_->Y(index)) +
            QStringLiteral("\r\n") + TimeLines(XCaption(), window_->FFormatX, line_->X(index), fixed_);
 }
@@ -150,10 +163,7 @@ QString tStreamMarkers::Readout() const {
 }
 
 QString tStreamMarkers::ReferenceReadout() const {
-    if (fixed_ && fixed_->Visible())
-        return QStringLiteral(" d") + XCaption() + QStringLiteral(" = ") +
-               ReadoutText(window_->FFormatX, Interval(moving_->Position(), fixed_->Position()));
-    return u' ' + XCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, moving_->Position());
+    return ReferenceText(XCaption(), window_->FFormatX, moving_, fixed_);
 }
 
 double tStreamMarkers::Interval(double a, double b) {

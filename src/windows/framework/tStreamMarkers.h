@@ -25,6 +25,10 @@ class Tsp_XYPlot;
 
 class tStreamMarkers {
 public:
+    // How a readout writes a number in a format: ReadoutText (every decimal the format allows), or
+    // as the window's other texts write it (FormatFloat).
+    using tNumberText = QString (*)(const QString& format, double value);
+
     enum class tStyle {
         // A left click shows the sample's readout " <X> = <x>\r\n <Y> = <y>"; no static marker.
         Sample,
@@ -49,6 +53,10 @@ public:
     std::function<void()> OnPlaced;
     // The Y values' readout format, where the quantity shown decides it; none: the window's Y format.
     std::function<QString()> YFormat;
+    // The ThreeLine readout at a sample where the window measures more than its line's quantity at
+    // that time: the window's own text, the same whether the marker was set by a click there or by
+    // following another window's; none: the line's "<Y> = <y>" and the time lines.
+    std::function<QString(int index)> ReadoutAt;
 
     // The horizontal pair: while toggle is down a left click puts hMoving and a right click hFixed at
     // the clicked value of the left axis, and the readout gives that value or, while the other one
@@ -92,7 +100,16 @@ public:
     // A readout's time lines: "<X> = <x>", then "\r\nd<X> = <|x − fixed's position|>" while fixed shows
     // (none when fixed is null).
     static QString TimeLines(const QString& xCaption, const QString& xFormat, double x,
-                             const Tsp_LineMarker* fixed);
+                             const Tsp_LineMarker* fixed, tNumberText number = &ReadoutText);
+    // The one rule of every marker readout: a difference from the static marker is named ("d<caption>")
+    // and given only while that marker shows. "\r\nd<caption> = <difference>" while fixed shows, else
+    // nothing.
+    static QString DifferenceLine(const QString& caption, const QString& format, double difference,
+                                  const Tsp_LineMarker* fixed, tNumberText number = &ReadoutText);
+    // " d<X> = <|moving's position − fixed's position|>" while fixed shows, else " <X> = <moving's
+    // position>".
+    static QString ReferenceText(const QString& xCaption, const QString& xFormat, const Tsp_LineMarker* moving,
+                                 const Tsp_LineMarker* fixed, tNumberText number = &ReadoutText);
     // "<Y caption> = <y>" on the window's status line.
     void ShowStatus(double y) const;
     // A vertical marker for a plot with a pen of that colour and width, hidden.

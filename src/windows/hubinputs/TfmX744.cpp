@@ -13,6 +13,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
+#include "tNearestSample.h"
 #include "tZoomHistory.h"
 
 namespace {
@@ -120,20 +121,28 @@ void TfmX744::AddValues(std::vector<double>* values, unsigned char channel, int)
     }
 }
 
-void TfmX744::ExportToList(QStringList* lines) {
-    if (!lines) return;
+Tsp_XYLine* TfmX744::ReferenceLine() const {
     Tsp_XYLine* reference = nullptr;
     for (int c = 0; c < kChannels; ++c)
         if (Tsp_XYLine* line = LineOf(c); line && (!reference || line->Count() >= reference->Count()))
             reference = line;
-    if (!reference || reference->Count() == 0) return;
-    // Each channel's column carries the quantity and the unit of the plot's caption ("F, Н": "F0, Н").
+    return reference;
+}
+
+QString TfmX744::ChannelCaption(int channel) const {
+    // The quantity and the unit of the plot's caption with the channel's number ("F, Н": "F0, Н").
     const QString caption = Plot0->LeftAxis()->Caption();
     const qsizetype comma = caption.indexOf(QStringLiteral(", "));
-    const QString name = comma < 0 ? caption : caption.left(comma);
-    const QString unit = comma < 0 ? QString() : caption.mid(comma);
+    const QString number = QString::number(channel);
+    return comma < 0 ? caption + number : caption.left(comma) + number + caption.mid(comma);
+}
+
+void TfmX744::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    Tsp_XYLine* reference = ReferenceLine();
+    if (!reference || reference->Count() == 0) return;
     QString header = Plot0->BottomAxis()->Caption();
-    for (int c = 0; c < kChannels; ++c) header += u'\t' + name + QString::number(c) + unit;
+    for (int c = 0; c < kChannels; ++c) header += u'\t' + ChannelCaption(c);
     lines->append(header);
     // The formats read once for every row.
     const tFloatFormat formatX(FFormatX), formatY(FFormatY);
@@ -151,10 +160,20 @@ void TfmX744::ExportToList(QStringList* lines) {
 
 void TfmX744::Plot0MouseUp(TMouseButton button, int x, int y) {
     if (button != mbLeft || pV->Plot() != Plot0 || pH->Plot() != Plot0) return;
-    const double xv = Plot0->BottomAxis()->ValueFromPixel(x);
+    // The readout gives what was measured at the sample nearest to the click, as the export's row of
+    // that time: every channel with a value there, then the time; a click on an empty plot reads
+    // nothing.
+    const Tsp_XYLine* reference = ReferenceLine();
+    const int j = reference ? tNearestSample::Find(reference, Plot0->BottomAxis()->ValueFromPixel(x)) : -1;
+    if (j < 0) return;
+    const double xv = reference->X(j);
     const double yv = Plot0->LeftAxis()->ValueFromPixel(y);
-    lbData->setText(QStringLiteral("F=") + FormatFloat(QStringLiteral("0.0"), yv) + QStringLiteral("\r\nt=") +
-                    FormatFloat(QStringLiteral("0.00"), xv));
+    QString text;
+    for (int c = 0; c < kChannels; ++c)
+        if (const Tsp_XYLine* line = LineOf(c); line && j < line->Count())
+            text += ChannelCaption(c) + QStringLiteral(" = ") + FormatFloat(FFormatY, line->Y(j)) +
+                    QStringLiteral("\r\n");
+    lbData->setText(text + Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormatX, xv));
     lbData->show();
     pV->SetPosition(xv);
     pV->SetVisible(true);

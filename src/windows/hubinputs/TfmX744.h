@@ -1,7 +1,8 @@
 #pragma once
 // The window of the sixteen-channel force sensor: each channel averaged over the same count and drawn
-// as a line of one plot against time (the fifteenth line collected but not drawn), a cross-hair that
-// reads force and time under the mouse, and an export of the sixteen channels side by side.
+// as a line of one plot against time (the fifteenth line collected but not drawn), a cross-hair at a
+// click with a readout of what every channel measured at the nearest time, and an export of the
+// sixteen channels side by side.
 #include <array>
 
 #include "PlotTypes.h"
@@ -44,4 +45,8 @@ private:
     void CreateComponents();
     // The channel's line by its name, "Line" and the channel number; null when there is none.
     Tsp_XYLine* LineOf(int channel) const;
+    // The line with the most samples, whose times the export's rows and the click's readout take.
+    Tsp_XYLine* ReferenceLine() const;
+    // A channel's quantity and unit: "F, Н" of channel 3 is "F3, Н".
+    QString ChannelCaption(int channel) const;
 };

@@ -715,10 +715,7 @@ void TfmMultiChannel::PlaceLineMarker(int k, bool announce) {
         c.Label->setText(text);
         readout += text + QStringLiteral("\r\n");
     }
-    const QString caption = Plot0->BottomAxis()->Caption();
-    readout += caption + QStringLiteral(" = ") + FormatFloat(FFormatX, x) + QStringLiteral("\r\nd") +
-               caption + QStringLiteral(" = ") +
-               FormatFloat(FFormatX, tStreamMarkers::Interval(x, StaticMarker0->Position()));
+    readout += tStreamMarkers::TimeLines(Plot0->BottomAxis()->Caption(), FFormatX, x, StaticMarker0, &FormatFloat);
     lbData->setText(readout);
     lbData->show();
     LayoutChannelLabels();
@@ -730,9 +727,8 @@ void TfmMultiChannel::PlaceStaticMarker(int k, bool announce) {
     StaticMarker0->SetVisible(true);
     StaticMarker0->SetTag(k);
     LineMarker0->SetVisible(true);
-    lbData->setText(
-        u' ' + Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
-        FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(), StaticMarker0->Position())));
+    lbData->setText(tStreamMarkers::ReferenceText(Plot0->BottomAxis()->Caption(), FFormatX, LineMarker0,
+                                                  StaticMarker0, &FormatFloat));
     lbData->show();
     if (announce) PostMarkerMoved(StaticMarker0);
 }

@@ -134,10 +134,16 @@ void TfmL947::ToolButton1Click(QObject*) {
     if (IsReadyToStart()) SendCommand(QStringLiteral("ZERO"), 0);
 }
 
+QString TfmL947::DistanceLine(int index) const {
+    // The static marker's sample counts only while that marker shows.
+    const int at = StaticMarker0->Tag();
+    if (!StaticMarker0->Visible() || at < 0 || at >= Line0->Count()) return QString();
+    return tStreamMarkers::DifferenceLine(Markers.YCaption(), FFormatY, Line0->Y(index) - Line0->Y(at),
+                                          StaticMarker0);
+}
+
 QString TfmL947::DistanceReadout(int index) const {
-    const double staticY = Line0->Y(StaticMarker0->Tag());
-    return Markers.ThreeLineReadout(index) + QStringLiteral("\r\nd") + Markers.YCaption() +
-           QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, Line0->Y(index) - staticY);
+    return Markers.ThreeLineReadout(index) + DistanceLine(index);
 }
 
 void TfmL947::Plot0MouseUp(TMouseButton button, int x, int) {
@@ -154,14 +160,13 @@ void TfmL947::MouseUpAt(TMouseButton button, double x) {
         LineMarker0->SetPosition(xi);
         LineMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
-        const QString dx =
-            tStreamMarkers::ReadoutText(FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()));
-        const QString X = Markers.XCaption(), Y = Markers.YCaption();
-        lbData->setText(u' ' + X + QStringLiteral(" = ") + dx + QStringLiteral("\r\n ") + Y +
-                        QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i)) +
-                        QStringLiteral("\r\nd") + X + QStringLiteral(" = ") + dx + QStringLiteral("\r\nd") +
-                        Y + QStringLiteral(" = ") +
-                        tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i) - Line0->Y(StaticMarker0->Tag())));
+        const QString X = Markers.XCaption();
+        lbData->setText(u' ' + X + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatX, xi) +
+                        QStringLiteral("\r\n ") + Markers.YCaption() + QStringLiteral(" = ") +
+                        tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i)) +
+                        tStreamMarkers::DifferenceLine(
+                            X, FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()), StaticMarker0) +
+                        DistanceLine(i));
         lbData->show();
         Markers.ShowStatus(Line0->Y(i));
         PostMarkerMoved(LineMarker0);

@@ -44,6 +44,9 @@ protected:
     void DescribeState(QJsonObject& state) override;
 
 private:
-    // "<Y> = <y>\r\n<X> = <x>\r\nd<X> = <x − static>\r\nd<Y> = <y − y of the static marker's sample>".
+    // "<Y> = <y>\r\n<X> = <x>", then while the static marker shows "\r\nd<X> = <|x − static|>" and
+    // DistanceLine.
     QString DistanceReadout(int index) const;
+    // "\r\nd<Y> = <y − y of the static marker's sample>" while the static marker shows, else nothing.
+    QString DistanceLine(int index) const;
 };

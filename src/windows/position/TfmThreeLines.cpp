@@ -38,6 +38,8 @@ TfmThreeLines::TfmThreeLines(QWidget* owner, const tLines& lines)
     Line1 = tPlotStyle::CreateLine(this, Plot0, QString::fromLatin1(kLineNames[1]), lines.colours[1]);
     Line2 = tPlotStyle::CreateLine(this, Plot0, QString::fromLatin1(kLineNames[2]), lines.colours[2]);
     edAVG->hide();
+    // A readout, set here or by following another window's marker, reads every active line.
+    Markers.ReadoutAt = [this](int j) { return MarkerText(j, Line0->X(j)); };
     AddRequestHandler(QStringLiteral("ADC_REF"), &TfmThreeLines::OnGetAdcRef);
     AddRequestHandler(QStringLiteral("ADC_DROP"), &TfmThreeLines::OnGetAdcDrop);
 }
@@ -121,10 +123,8 @@ QString TfmThreeLines::ReadoutLines(int j) const {
 }
 
 QString TfmThreeLines::MarkerText(int j, double position) const {
-    const QString x = Markers.XCaption();
-    return ReadoutLines(j) + x + QStringLiteral(" = ") + FormatFloat(FFormatX, position) +
-           QStringLiteral("\r\nd") + x + QStringLiteral(" = ") +
-           FormatFloat(FFormatX, tStreamMarkers::Interval(position, StaticMarker0->Position()));
+    return ReadoutLines(j) +
+           tStreamMarkers::TimeLines(Markers.XCaption(), FFormatX, position, StaticMarker0, &FormatFloat);
 }
 
 void TfmThreeLines::ExportToList(QStringList* out) {

@@ -71,6 +71,7 @@ protected:
 
 private:
     QString className_;
-    // The readout lines of sample j, then "<X> = <position>\r\nd<X> = <position − static position>".
+    // The readout lines of sample j, then "<X> = <position>", and "\r\nd<X> = <|position − static
+    // position|>" while the static marker shows.
     QString MarkerText(int j, double position) const;
 };

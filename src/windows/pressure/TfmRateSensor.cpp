@@ -304,10 +304,7 @@ void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker
         moving->SetVisible(true);
         moving->SetTag(k);
         const QString y = yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, line->Y(k));
-        label->setText(y + QStringLiteral("\r\n") + xCaption + QStringLiteral(" = ") +
-                       FormatFloat(FFormatX, px) + QStringLiteral("\r\nd") + xCaption +
-                       QStringLiteral(" = ") +
-                       FormatFloat(FFormatX, tStreamMarkers::Interval(px, fixed->Position())));
+        label->setText(y + QStringLiteral("\r\n") + tStreamMarkers::TimeLines(xCaption, FFormatX, px, fixed, &FormatFloat));
         panel->setText(y);
         label->show();
         PostMarkerMoved(moving);
@@ -316,9 +313,7 @@ void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker
         fixed->SetVisible(true);
         fixed->SetTag(k);
         moving->SetVisible(true);
-        label->setText(
-            u' ' + xCaption + QStringLiteral(" = ") +
-            FormatFloat(FFormatX, tStreamMarkers::Interval(moving->Position(), fixed->Position())));
+        label->setText(tStreamMarkers::ReferenceText(xCaption, FFormatX, moving, fixed, &FormatFloat));
         label->show();
         PostMarkerMoved(fixed);
     }

@@ -247,6 +247,8 @@ void TfmProcess::ExportGridText(TDBGridEh* grid) {
     if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
                         QStringLiteral("txt")))
         return;
+    // During a run the footers may wait for their next turn: the export holds every record written.
+    if (grid == dbgeTable) RunHeldBackAfterPost(jvmdTable);
     SaveDBGridEhToExportFile(TDBGridEhExportAsText, grid, fileName, true);
 }
 
