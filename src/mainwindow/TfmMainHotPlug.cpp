@@ -238,6 +238,8 @@ void TfmMain::AttachArrivals(unsigned transports) {
             main.HotPlugEnded();
         }
     } done{*this};
+    // The windows come back in the arrangement they stood in, whatever the pass opens meanwhile.
+    const tArrangement arranged = arrangement_;
     // The question is asked once per arrival, and once per burst of notices.
     if (const tHotPlugQueue* queue = tHotPlugQueue::Of(*this); !queue || !queue->InBurst()) ReplugAnswer = 0;
     const auto wanted = [&](uint8_t type, const char* setting, int def) {
@@ -250,6 +252,7 @@ void TfmMain::AttachArrivals(unsigned transports) {
     DropReplacedDevices();
     if (!Devices.empty()) {
         ShowDeviceNames();
+        arrangement_ = arranged;
         LayOutAfterHotPlug();
     }
     // The new windows take the data-entry mode; the dependency set-up goes on over them.

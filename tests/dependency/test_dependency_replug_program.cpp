@@ -9,21 +9,12 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include "ClassroomProgram.h"
 #include "Cp1251.h"
 #include "SimProgram.h"
 
 namespace {
-
-// The boxes' and dialogs' captions the program showed, in order, as the scripted run logged them.
-QStringList ShownCaptions(const QString& log) {
-    QStringList captions;
-    static const QRegularExpression box(QStringLiteral("Script: box \"([^\"]*)\""));
-    for (const QRegularExpressionMatch& m : box.globalMatch(log)) captions << m.captured(1);
-    return captions;
-}
 
 QJsonObject Curve(const QJsonObject& state) {
     return state[QStringLiteral("dependency")][QStringLiteral("curves")][0].toObject();
@@ -58,7 +49,9 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
         const char* setup;  // the answer to the abscissa's question, when it comes
     } cases[] = {{4, "Нет", "OK"}, {5, "Нет", "OK"}, {4, "Нет", "Отмена"},
                  {5, "Да", ""},    {4, "Escape", ""}, {5, "×", ""}};
+    int index = 0;
     for (const Case& c : cases) {
+        if (qEnvironmentVariableIsSet("ONLY_CASE") && qEnvironmentVariableIntValue("ONLY_CASE") != index++) continue;
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.back << " " << c.setup);
         SimProgram program;
         ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
@@ -68,7 +61,7 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
         // Mode 4 plots a point each time the temperature comes; mode 5 a point at each "Запомнить",
         // the last point following the readings.
         const QByteArray points = c.mode == 4 ? "+0 wait points fmPreProcessTpl 3\n"
-                                              : "+0 wait points TfmV647 3\n"
+                                              : "+0 wait points fmPreProcessTpl 1\n"
                                                 "+0 action acMeasureSavePoint\n"
                                                 "+0 wait points fmPreProcessTpl 2\n"
                                                 "+0 action acMeasureSavePoint\n"
@@ -111,9 +104,10 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
             "+0 state again.json\n"
             "+0 quit\n"));
         const QString log = cp1251::Decode(program.Read("tarvel.log"));
-        // The abscissa is asked when the mode is chosen, and again only after Нет.
-        const QStringList asked = ShownCaptions(log).filter(QStringLiteral("Настройка"));
-        EXPECT_EQ(asked.size(), *c.setup ? 2 : 1) << ShownCaptions(log).join(u'|').toStdString();
+        // The abscissa is asked when the mode is chosen, and again only after Нет: no dialog is left
+        // standing.
+        EXPECT_EQ(log.count(QStringLiteral("press OK: pressed")), QByteArrayView(c.setup) == "OK" ? 2 : 1);
+        EXPECT_EQ(log.count(QStringLiteral("press Отмена: pressed")), QByteArrayView(c.setup) == "Отмена" ? 1 : 0);
 
         const QJsonObject measured = program.State("measured.json"), back = program.State("back.json"),
                           again = program.State("again.json");
@@ -126,6 +120,7 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
         EXPECT_EQ(after[QStringLiteral("bottom")].toString(), before[QStringLiteral("bottom")].toString());
         EXPECT_EQ(after[QStringLiteral("labels")], before[QStringLiteral("labels")]);
         EXPECT_EQ(Curve(back), Curve(measured));
+        EXPECT_TRUE(back[QStringLiteral("boxes")].toArray().isEmpty());
         EXPECT_GE(Curve(measured)[QStringLiteral("count")].toInt(), 3);
 
         // ▶ plots into the same curve, the temperature its abscissa.
