@@ -49,9 +49,7 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
         const char* setup;  // the answer to the abscissa's question, when it comes
     } cases[] = {{4, "Нет", "OK"}, {5, "Нет", "OK"}, {4, "Нет", "Отмена"},
                  {5, "Да", ""},    {4, "Escape", ""}, {5, "×", ""}};
-    int index = 0;
     for (const Case& c : cases) {
-        if (qEnvironmentVariableIsSet("ONLY_CASE") && qEnvironmentVariableIntValue("ONLY_CASE") != index++) continue;
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.back << " " << c.setup);
         SimProgram program;
         ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
