@@ -370,7 +370,8 @@ void TfmMain::DropDependencySources(int base, int count) {
     XYWindowA = follow(XYWindowA);
     if (!dependency) return;
     std::map<int, int> moved;
-    for (const TJvLabel* label : dependency->findChildren<TJvLabel*>()) moved[label->Tag()] = follow(label->Tag());
+    for (const TJvLabel* label : dependency->findChildren<TJvLabel*>())
+        moved[label->Tag()] = follow(label->Tag());
     for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
         if (const auto it = moved.find(line->Tag()); it != moved.end()) line->SetTag(it->second);
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) {
@@ -441,7 +442,8 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
             if (line0) line0->SetTag(src);
         } else if (line0) {
             Tsp_XYLine* line = nullptr;
-            const auto same = std::find_if(held.begin(), held.end(), [src](Tsp_XYLine* l) { return l->Tag() == src; });
+            const auto same =
+                std::find_if(held.begin(), held.end(), [src](Tsp_XYLine* l) { return l->Tag() == src; });
             if (same != held.end()) {
                 line = *same;
                 held.erase(same);

@@ -36,7 +36,12 @@ std::map<QString, QRect> Places(const QJsonObject& state) {
 std::string Text(const std::map<QString, QRect>& places) {
     QString text;
     for (const auto& [name, r] : places)
-        text += QStringLiteral("%1: %2,%3 %4x%5\n").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        text += QStringLiteral("%1: %2,%3 %4x%5\n")
+                    .arg(name)
+                    .arg(r.x())
+                    .arg(r.y())
+                    .arg(r.width())
+                    .arg(r.height());
     return text.toStdString();
 }
 
