@@ -463,6 +463,13 @@ public:
     // with a variable step, at an entered abscissa), one reading against another in the dependency
     // window. The change handler runs on the user's choice and when the mode is re-applied.
     void cbModeChange(QObject* sender);
+    // The mode applied again over the windows a hot-plug pass left: in the one-against-another modes
+    // the dependency window keeps its curves and their points; the abscissa is asked again only when
+    // its sensor no longer stands at its channel, and a cancelled question keeps the mode.
+    void ReapplyDataEntryMode();
+    // The dependency set-up names channels: when a device's channels go, the sources behind them move
+    // down by its port count and those of its own ports are marked gone.
+    void DropDependencySources(int base, int count);
     void acMeasureSavePointExecute(QObject* sender);
     // Availability of "Запомнить" and "Удалить".
     void acMeasureSavePointUpdate(QAction* sender);
@@ -610,14 +617,25 @@ private:
     void CreateHotPlug();
     void CreateServiceActions();
     void SetPendingPoints(uint32_t mask);
-    // Clears the dependency window's range labels and extra series, then makes the chosen plot its
-    // abscissa and every other one an ordinate series with its range label.
-    void SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int abscissa);
+    // Clears the dependency window's range labels, then makes the chosen plot its abscissa and every
+    // other one an ordinate series with its range label; a series that plotted that source before
+    // keeps its points, the first series always. Plots that went meanwhile are left out.
+    void SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plots, int abscissa);
+    // The mode's windows, their look, and in the one-against-another modes the set-up (see
+    // ReapplyDataEntryMode for `kept`).
+    void ApplyDataEntryMode(bool kept);
+    // The set-up of the dependency window found again among the open windows' plots: the abscissa at
+    // its channel (or, when `anywhere`, at any window of its quantity), each series at its channel or
+    // at another window of its quantity. Re-tags the series and the abscissa and returns true when the
+    // abscissa is found; changes nothing otherwise.
+    bool FollowDependencySources(const std::vector<QPointer<Tsp_XYPlot>>& plots, bool anywhere);
     // Tiles the windows that are neither minimised nor closing: side by side, or one above another.
     void TileWindows(bool sideBySide);
     void ScrollAreaHome();
     enum class tArrangement { None, TileHorizontal, TileVertical, Cascade };
     tArrangement arrangement_ = tArrangement::None;
+    // The windows a hot-plug pass leaves, laid out as the last arrangement laid them.
+    void LayOutAfterHotPlug();
     QList<QAction*> windowList_;
     // An option of the current experiment's [Process] list that is on when it reads "TRUE".
     bool ExperimentOption(const QString& name) const;

@@ -204,6 +204,15 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
     main.AppendDeviceRows(device.get(), info, base);
 }
 
+// The windows a pass leaves are laid out as the last arrangement (the experiment's, or the user's
+// command) laid them, so that they come back to the places they had; tiled when none was made yet.
+void TfmMain::LayOutAfterHotPlug() {
+    if (arrangement_ == tArrangement::None)
+        TileWindows(false);
+    else
+        ArrangeAgain();
+}
+
 bool TfmMain::HotPlugUnderWay() const {
     const tHotPlugQueue* queue = tHotPlugQueue::Of(*this);
     return Arriving || (queue && queue->InBurst());
@@ -229,6 +238,8 @@ void TfmMain::AttachArrivals(unsigned transports) {
             main.HotPlugEnded();
         }
     } done{*this};
+    // The windows come back in the arrangement they stood in, whatever the pass opens meanwhile.
+    const tArrangement arranged = arrangement_;
     // The question is asked once per arrival, and once per burst of notices.
     if (const tHotPlugQueue* queue = tHotPlugQueue::Of(*this); !queue || !queue->InBurst()) ReplugAnswer = 0;
     const auto wanted = [&](uint8_t type, const char* setting, int def) {
@@ -241,9 +252,11 @@ void TfmMain::AttachArrivals(unsigned transports) {
     DropReplacedDevices();
     if (!Devices.empty()) {
         ShowDeviceNames();
-        TileWindows(false);
+        arrangement_ = arranged;
+        LayOutAfterHotPlug();
     }
-    if (ModeBoxShown()) cbModeChange(cbMode);
+    // The new windows take the data-entry mode; the dependency set-up goes on over them.
+    if (ModeBoxShown()) ReapplyDataEntryMode();
 }
 
 void TfmMain::AttachFTDIArrivals() {
@@ -326,7 +339,7 @@ void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
     struct Finally {
         TfmMain* main;
         ~Finally() {
-            main->TileWindows(false);
+            main->LayOutAfterHotPlug();
             main->lvSensors->setUpdatesEnabled(true);
         }
     };
@@ -344,8 +357,8 @@ void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
         }
     }
     ShowDeviceNames();
-    // The one-against-another choices name channels: they are made again over the remaining windows.
-    if (ModeBoxShown()) cbModeChange(cbMode);
+    // The one-against-another set-up follows the remaining windows (see DropDevice).
+    if (ModeBoxShown()) ReapplyDataEntryMode();
 }
 
 bool TfmMain::KeepReplacedDevicesData() {
@@ -431,6 +444,8 @@ void TfmMain::DropDevice(size_t index, int base) {
         delete lvSensors->takeTopLevelItem(base);
     for (int r = base; r < lvSensors->topLevelItemCount(); ++r)
         lvSensors->topLevelItem(r)->setText(0, QString::number(r));
+    // The dependency window's sources name channels: they close up with the windows.
+    DropDependencySources(base, count);
     WindowConfigs.erase(device);
     KeptBluetoothSensors.erase(device);
     Devices.erase(Devices.begin() + static_cast<std::ptrdiff_t>(index));

@@ -5,11 +5,13 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "ActionList.h"
 #include "CloneComponent.h"
 #include "Dialogs.h"
 #include "FormatFloat.h"
+#include "IsClosingWindow.h"
 #include "StringTable.h"
 #include "TJvLabel.h"
 #include "TfmMain.h"
@@ -76,6 +78,67 @@ void Colour(Tsp_XYLine* line, const QColor& colour) {
     line->SetPointAttr(p);
 }
 
+// The measurement window that holds a plot.
+TfmMeasureMDI* WindowOf(QObject* plot) {
+    for (QObject* o = plot; o; o = o->parent())
+        if (auto* w = qobject_cast<TfmMeasureMDI*>(o)) return w;
+    return nullptr;
+}
+
+// The source a plot stands for in the curves' tags: its window's channel, with bit 8 set for the
+// window's second channel; -1 for a plot gone, or of a window that is closing or holds no channel.
+int SourceOf(Tsp_XYPlot* plot) {
+    TfmMeasureMDI* w = plot ? WindowOf(plot) : nullptr;
+    if (!w || w->Tag < 0 || IsClosingWindow(w)) return -1;
+    return plot == w->ChannelPlot(1) ? ((w->Tag & 0xFF) | 0x100) : w->Tag;
+}
+
+// A source whose sensor went with its device: channel 255, which no window has, and a number of its
+// own in bits 8-15 so that each series keeps its range label.
+constexpr int kGoneChannel = 0xFF;
+
+bool IsGone(int source) {
+    return source >= 0 && (source & 0xFF) == kGoneChannel;
+}
+
+// The quantity a range label names (its text before " ( "), as RangeLabelText writes it.
+QString LabelQuantity(const QString& text) {
+    const qsizetype at = text.indexOf(QStringLiteral(" ( "));
+    return at < 0 ? text : text.left(at);
+}
+
+// The plots offered as the abscissa, in window and component order, with their items: those of the
+// open windows (a closing window's plot goes with it). The syringe window's plot is always the
+// abscissa: preset and fixed.
+std::vector<QPointer<Tsp_XYPlot>> OfferedPlots(const std::vector<TfmMeasureMDI*>& windows,
+                                               QStringList* items = nullptr, int* preset = nullptr,
+                                               bool* fixed = nullptr) {
+    std::vector<QPointer<Tsp_XYPlot>> plots;
+    for (TfmMeasureMDI* w : windows) {
+        if (w->Tag < 0 || IsClosingWindow(w)) continue;
+        const QString code = w->GetModelCode();
+        // The two-channel ion window offers the plots of both its channels, the others their first.
+        const bool bothChannels = code == QLatin1String("V047");
+        for (int channel = 0; channel < (bothChannels ? 2 : 1); ++channel) {
+            Tsp_XYPlot* plot = w->ChannelPlot(channel);
+            if (!plot) continue;
+            const QString axis = QStringLiteral(" (") + plot->LeftAxis()->Caption() + u')';
+            QString caption = w->windowTitle();
+            if (bothChannels) {
+                const int at = std::max<int>(0, caption.indexOf(u':') - 1);
+                caption.insert(at, u'.' + QString::number(channel));
+            }
+            if (items) items->append(caption + axis);
+            plots.emplace_back(plot);
+            if (code == QLatin1String("G647")) {
+                if (preset) *preset = static_cast<int>(plots.size()) - 1;
+                if (fixed) *fixed = true;
+            }
+        }
+    }
+    return plots;
+}
+
 }  // namespace
 
 QString TfmMain::RangeLabelText(const Tsp_XYPlot* plot) {
@@ -129,6 +192,14 @@ bool TfmMain::TakeSavePoint(double* x, uint8_t channel, int subChannel) {
 }
 
 void TfmMain::cbModeChange(QObject* /*sender*/) {
+    ApplyDataEntryMode(false);
+}
+
+void TfmMain::ReapplyDataEntryMode() {
+    ApplyDataEntryMode(true);
+}
+
+void TfmMain::ApplyDataEntryMode(bool kept) {
     const int m = DataEntryMode();
     const bool marked = m != 0 && m != 4;
     for (QAction* a : {acMeasureSavePoint, acMeasureDropPoint}) {
@@ -137,8 +208,9 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
     }
 
     // The marking modes keep only the stream windows (and the camera); the windows that plot marked
-    // points take the mode's caption and point markers.
+    // points take the mode's caption and point markers. A window that is closing is gone already.
     for (QWidget* w : MdiChildren()) {
+        if (IsClosingWindow(w)) continue;
         if (marked && !qobject_cast<TfmDatMeasureMDI*>(w) && ChannelTag(w) >= 0) {
             if (auto* mdi = qobject_cast<TfmMDI*>(w))
                 mdi->Close();
@@ -157,66 +229,173 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
         XYWindowA = XYWindowB = -100;
         return;
     }
-    QWidget* dependency = PreProcessWindow.data();
-    if (auto* parts = dynamic_cast<tDependencyWindow*>(dependency)) ShowPointMarkers(parts->FirstLine(), m == 5);
+    const QPointer<QWidget> dependency = PreProcessWindow;
+    if (auto* parts = dynamic_cast<tDependencyWindow*>(dependency.data()))
+        ShowPointMarkers(parts->FirstLine(), m == 5);
 
-    // The plots offered as the abscissa, in window and component order.
     QStringList items;
-    std::vector<Tsp_XYPlot*> plots;
     int preset = 0;
     bool fixed = false;
-    for (TfmMeasureMDI* w : MeasureWindows()) {
-        const QString code = w->GetModelCode();
-        // The two-channel ion window offers the plots of both its channels, the others their first.
-        const bool bothChannels = code == QLatin1String("V047");
-        for (int channel = 0; channel < (bothChannels ? 2 : 1); ++channel) {
-            Tsp_XYPlot* plot = w->ChannelPlot(channel);
-            if (!plot) continue;
-            const QString axis = QStringLiteral(" (") + plot->LeftAxis()->Caption() + u')';
-            if (bothChannels) {
-                QString caption = w->windowTitle();
-                const int at = std::max<int>(0, caption.indexOf(u':') - 1);
-                caption.insert(at, u'.' + QString::number(channel));
-                items.append(caption + axis);
-            } else {
-                items.append(w->windowTitle() + axis);
-            }
-            plots.push_back(plot);
-            // The syringe window's plot is always the abscissa.
-            if (code == QLatin1String("G647")) {
-                preset = static_cast<int>(items.size()) - 1;
-                fixed = true;
-            }
-        }
-    }
+    const std::vector<QPointer<Tsp_XYPlot>> plots = OfferedPlots(MeasureWindows(), &items, &preset, &fixed);
+
+    // Applied again over the windows a hot-plug pass left: the set-up goes on while its abscissa's
+    // sensor stands at its channel, the curves keeping their points.
+    if (kept && dependency && FollowDependencySources(plots, false)) return;
 
     auto backToTime = [this] {
         cbMode->setCurrentIndex(0);
         cbModeChange(cbMode);
     };
     if (items.isEmpty()) {
+        // The sensors went with their devices: the curves and the mode wait for them to come back.
+        if (kept) return;
         MessageBox(QStringLiteral("Недостаточно датчиков для вывода данной зависимости."), LoadStr(20001),
                    MB_LAB_STYLE | MB_ICONWARNING);
         backToTime();
         return;
     }
+    // Asked again, the abscissa's quantity is offered where its sensor stands now.
+    if (kept && !fixed) {
+        const QString abscissa = [&] {
+            auto* parts = dynamic_cast<tDependencyWindow*>(dependency.data());
+            Tsp_XYLine* line0 = parts ? parts->FirstLine() : nullptr;
+            Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
+            return target ? target->BottomAxis()->Caption() : QString();
+        }();
+        for (size_t i = 0; i < plots.size() && !abscissa.isEmpty(); ++i)
+            if (plots[i] && plots[i]->LeftAxis()->Caption() == abscissa) {
+                preset = static_cast<int>(i);
+                break;
+            }
+    }
     // Without the set-up dialog or a dependency window there is nothing to plot into: as if cancelled.
+    // The dialog waits for the user while the program runs on: a window that closes meanwhile takes
+    // its plot with it, and is left out of what the answer sets up.
     const int chosen =
         (ShowDependencySetup && dependency) ? ShowDependencySetup(this, items, preset, fixed) : -1;
-    if (chosen < 0 || chosen >= items.size() || !PreProcessWindow) {
-        backToTime();
+    if (chosen >= 0 && chosen < static_cast<int>(plots.size()) && dependency &&
+        PreProcessWindow == dependency && SourceOf(plots[static_cast<size_t>(chosen)]) >= 0) {
+        SetUpDependencyWindow(plots, chosen);
         return;
     }
-    SetUpDependencyWindow(plots, chosen);
+    if (kept) {
+        // Cancelled: the mode, the curves and their points stay. They go on where the abscissa's
+        // sensor is found; without it no point comes until the mode is chosen again.
+        if (PreProcessWindow && PreProcessWindow == dependency &&
+            !FollowDependencySources(OfferedPlots(MeasureWindows()), true))
+            XYWindowB = -100;
+        return;
+    }
+    backToTime();
 }
 
-void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int abscissa) {
+bool TfmMain::FollowDependencySources(const std::vector<QPointer<Tsp_XYPlot>>& plots, bool anywhere) {
     QWidget* dependency = PreProcessWindow.data();
+    auto* parts = dynamic_cast<tDependencyWindow*>(dependency);
+    if (!parts) return false;
+    Tsp_XYLine* line0 = parts->FirstLine();
+    Tsp_XYPlot* target = line0 ? line0->Plot() : parts->MainPlot();
+    if (!target || target->BottomAxis()->Caption().isEmpty()) return false;
+
+    std::vector<int> sources;
+    std::vector<QString> captions;
+    for (const QPointer<Tsp_XYPlot>& plot : plots) {
+        const int source = SourceOf(plot);
+        sources.push_back(source);
+        captions.push_back(source >= 0 ? plot->LeftAxis()->Caption() : QString());
+    }
+    std::vector<bool> used(plots.size(), false);
+    // The plot of that quantity at the source, else (when asked to) the first free one of it anywhere.
+    auto find = [&](auto same, int source, bool elsewhere) {
+        for (size_t i = 0; i < plots.size(); ++i)
+            if (!used[i] && sources[i] >= 0 && sources[i] == source && same(i)) return static_cast<int>(i);
+        if (elsewhere)
+            for (size_t i = 0; i < plots.size(); ++i)
+                if (!used[i] && sources[i] >= 0 && same(i)) return static_cast<int>(i);
+        return -1;
+    };
+    const QString abscissa = target->BottomAxis()->Caption();
+    const int a = find([&](size_t i) { return captions[i] == abscissa; }, XYWindowA, anywhere);
+    if (a < 0) return false;
+    used[static_cast<size_t>(a)] = true;
+    XYWindowA = sources[static_cast<size_t>(a)];
+
+    // Each series follows its quantity: at its channel, else at another window of it; a series whose
+    // sensor is nowhere keeps its points and waits, its source marked gone.
+    const QList<TJvLabel*> labels = dependency->findChildren<TJvLabel*>();
+    int goneNumber = 0;
+    for (const TJvLabel* label : labels)
+        if (IsGone(label->Tag())) goneNumber = std::max(goneNumber, label->Tag() >> 8);
+    std::map<int, int> moved;
+    for (const TJvLabel* label : labels) {
+        const QString quantity = LabelQuantity(label->text());
+        auto same = [&](size_t i) {
+            QString name = captions[i];
+            name.replace(u' ', QChar(0xA0));
+            return name == quantity;
+        };
+        const int at = find(same, label->Tag(), true);
+        if (at >= 0) {
+            used[static_cast<size_t>(at)] = true;
+            if (sources[static_cast<size_t>(at)] != label->Tag())
+                moved[label->Tag()] = sources[static_cast<size_t>(at)];
+        } else if (!IsGone(label->Tag())) {
+            moved[label->Tag()] = kGoneChannel | (++goneNumber << 8);
+        }
+    }
+    for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
+        if (const auto it = moved.find(line->Tag()); it != moved.end()) line->SetTag(it->second);
+    for (TJvLabel* label : labels)
+        if (const auto it = moved.find(label->Tag()); it != moved.end()) {
+            label->SetTag(it->second);
+            label->setObjectName(QStringLiteral("JvLabel%1").arg(it->second));
+        }
+    if (!labels.isEmpty()) XYWindowB = -10;
+    return true;
+}
+
+void TfmMain::DropDependencySources(int base, int count) {
+    QWidget* dependency = PreProcessWindow.data();
+    int goneNumber = 0;
+    auto follow = [&](int source) {
+        if (source < 0 || IsGone(source)) return source;
+        const int channel = source & 0xFF;
+        if (channel >= base + count) return source - count;
+        if (channel >= base) return kGoneChannel | (++goneNumber << 8);
+        return source;
+    };
+    if (dependency)
+        for (const TJvLabel* label : dependency->findChildren<TJvLabel*>())
+            if (IsGone(label->Tag())) goneNumber = std::max(goneNumber, label->Tag() >> 8);
+    XYWindowA = follow(XYWindowA);
+    if (!dependency) return;
+    std::map<int, int> moved;
+    for (const TJvLabel* label : dependency->findChildren<TJvLabel*>())
+        moved[label->Tag()] = follow(label->Tag());
+    for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
+        if (const auto it = moved.find(line->Tag()); it != moved.end()) line->SetTag(it->second);
+    for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) {
+        const int source = moved[label->Tag()];
+        label->SetTag(source);
+        label->setObjectName(QStringLiteral("JvLabel%1").arg(source));
+    }
+}
+
+void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plots, int abscissa) {
+    QWidget* dependency = PreProcessWindow.data();
+    if (!dependency) return;
     auto* parts = dynamic_cast<tDependencyWindow*>(dependency);
     Tsp_XYLine* line0 = parts ? parts->FirstLine() : nullptr;
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) delete label;
-    for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
-        if (line != line0) delete line;
+    // The series that hold points are kept for the sources they plotted; the others go.
+    std::vector<Tsp_XYLine*> held;
+    for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>()) {
+        if (line == line0) continue;
+        if (line0 && line->Plot() == line0->Plot() && line->Count() > 0)
+            held.push_back(line);
+        else
+            delete line;
+    }
     dependency->show();
     Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
     QHBoxLayout* labelRow = parts ? parts->RangeLabelRow() : nullptr;
@@ -224,11 +403,10 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
     int j = 0;
     for (size_t i = 0; i < plots.size(); ++i) {
         Tsp_XYPlot* plot = plots[i];
-        TfmMeasureMDI* win = nullptr;
-        for (QObject* o = plot; o && !win; o = o->parent()) win = qobject_cast<TfmMeasureMDI*>(o);
-        if (!win) continue;
+        const int src = SourceOf(plot);
+        if (src < 0) continue;
+        TfmMeasureMDI* win = WindowOf(plot);
         const bool second = plot == win->ChannelPlot(1);
-        const int src = second ? ((win->Tag & 0xFF) | 0x100) : win->Tag;
         if (static_cast<int>(i) == abscissa) {
             if (target) {
                 target->BottomAxis()->SetCaption(plot->LeftAxis()->Caption());
@@ -263,8 +441,17 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
         if (j == 1) {
             if (line0) line0->SetTag(src);
         } else if (line0) {
-            auto* line = new Tsp_XYLine(dependency);
-            CloneComponent(line0, line);
+            Tsp_XYLine* line = nullptr;
+            const auto same =
+                std::find_if(held.begin(), held.end(), [src](Tsp_XYLine* l) { return l->Tag() == src; });
+            if (same != held.end()) {
+                line = *same;
+                held.erase(same);
+                ShowPointMarkers(line, line0->PointAttr().Visible);
+            } else {
+                line = new Tsp_XYLine(dependency);
+                CloneComponent(line0, line);
+            }
             line->setObjectName(QStringLiteral("Line%1").arg(j));
             line->SetTag(src);
             colour = SeriesColour(j);
@@ -274,6 +461,7 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
         pal.setColor(QPalette::WindowText, colour);
         label->setPalette(pal);
     }
+    for (Tsp_XYLine* line : held) delete line;
 }
 
 void TfmMain::acMeasureSavePointUpdate(QAction* sender) {

@@ -442,6 +442,57 @@ TEST_F(ModesFixture, OneAgainstAnotherSetUp) {
     EXPECT_EQ(main->XYWindowB, -100);
 }
 
+// A hot-plug pass applies the mode again over the windows it leaves: the dependency set-up follows its
+// sources as the channels close up, asks nothing while the abscissa's sensor stands at its channel,
+// and, asked again once that sensor has gone, a cancel keeps the mode, the curves and their points.
+TEST_F(ModesFixture, AHotPlugPassKeepsTheDependencySetUp) {
+    auto* dependency = new DependencyWindow;
+    const QPointer<DependencyWindow> alive(dependency);
+    main->NewPreProcessWindow = [&](TfmMain*) { return dependency; };
+    auto* temperature = new PlotWindow(main.get(), 0, "T045", "T, C");
+    auto* voltage = new PlotWindow(main.get(), 1, "U045", "U, V");
+    auto* current = new PlotWindow(main.get(), 2, "I045", "I, A");
+    int asked = 0;
+    int answer = 1;
+    main->ShowDependencySetup = [&](TfmMain*, const QStringList&, int, bool) {
+        ++asked;
+        return answer;
+    };
+    SelectMode(4);
+    ASSERT_EQ(main->XYWindowA, 1);
+    const std::vector<Tsp_XYLine*> lines = dependency->PlottedLines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (Tsp_XYLine* line : lines) line->AddXY(1, 2);
+    // A channel's device goes (its window closing as the pass closes it), the channels behind it
+    // closing up.
+    auto drop = [&](PlotWindow* w, std::initializer_list<PlotWindow*> behind) {
+        w->Tag = -3;
+        w->Close();
+        for (PlotWindow* b : behind) --b->Tag;
+        main->DropDependencySources(0, 1);
+        main->ReapplyDataEntryMode();
+    };
+    drop(temperature, {voltage, current});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(main->DataEntryMode(), 4);
+    EXPECT_EQ(main->XYWindowA, 0);
+    EXPECT_EQ(main->XYWindowB, -10);
+    EXPECT_EQ(lines[0]->Tag() & 0xFF, 0xFF);  // its sensor is gone: it takes no other's values
+    EXPECT_EQ(lines[1]->Tag(), 1);
+    for (Tsp_XYLine* line : dependency->PlottedLines()) EXPECT_EQ(line->Count(), 1);
+
+    answer = -1;
+    drop(voltage, {current});
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(main->DataEntryMode(), 4);
+    EXPECT_EQ(main->XYWindowB, -100);  // no abscissa: no point comes
+    EXPECT_EQ(dependency->PlottedLines().size(), 2u);
+    for (Tsp_XYLine* line : dependency->PlottedLines()) EXPECT_EQ(line->Count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->NewPreProcessWindow = nullptr;
+}
+
 // From the second ordinate on the series take blue, lime, fuchsia, aqua, yellow and then purple.
 TEST_F(ModesFixture, OrdinateColours) {
     auto* dependency = new DependencyWindow;
