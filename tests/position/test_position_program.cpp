@@ -101,7 +101,7 @@ TEST(PositionProgram, WindowsOpenTakeTheirControlsAndMeasure) {
         ASSERT_TRUE(opened.count(tag)) << tag;
         EXPECT_EQ(opened.at(tag).windowClass, name) << tag;
     }
-    EXPECT_EQ(opened.at(0).own[QStringLiteral("left")].toString(), QStringLiteral("Х, мм"));
+    EXPECT_EQ(opened.at(0).own[QStringLiteral("left")].toString(), QStringLiteral("X, мм"));
     EXPECT_EQ(opened.at(2).own[QStringLiteral("average")].toString(), QStringLiteral("1"));
 
     const std::map<int, Window> stepping = Windows(program.State("stepping.json"));
