@@ -142,7 +142,8 @@ QString TfmMain::DeviceAndSensors(const tDevice& device, int base, std::optional
         const bool named = mask ? (*mask & (1u << port)) != 0 : row && row->checkState(0) == Qt::Checked;
         if (!named) continue;
         // Column 1 holds the sensor's name; the port is the device's own, the device being named first.
-        sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") + QString::number(port) + u')';
+        sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") + QString::number(port) +
+                       u')';
     }
     return (device.IsHubMode() ? QStringLiteral("измерительный блок ") : QStringLiteral("датчик ")) +
            device.GetDisplayName() + QStringLiteral(": ") + sensors.join(QStringLiteral(", "));

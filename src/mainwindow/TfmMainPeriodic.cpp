@@ -164,8 +164,8 @@ void TfmMain::acMeasureOnceTimeoutExecute() {
     // Whole seconds up to a day, which the timer's milliseconds hold.
     static const tTypedNumber period{QStringLiteral("Период опроса датчиков, с"), 1, 86400, 0};
     double seconds = 0;
-    const bool answered =
-        period.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите период опроса датчиков, с :"), value, &seconds);
+    const bool answered = period.Ask(QStringLiteral("Ввод данных"),
+                                     QStringLiteral("Введите период опроса датчиков, с :"), value, &seconds);
     if (answered) tmOnce->SetInterval(static_cast<int>(seconds) * 1000);
     if (answered &&
         MessageBox(QStringLiteral("Запустить периодические измерения с новым интервалом опроса датчиков?"),

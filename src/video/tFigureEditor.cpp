@@ -566,8 +566,8 @@ void tFigureEditor::Ruler() {
     if (!frame) return;
     QString text = FormatFloat(QStringLiteral("0.0#"), frame->ScaleLength);
     double value = 0;
-    if (!kScaleField.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите длину масштабного отрезка"), text,
-                         &value))
+    if (!kScaleField.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите длину масштабного отрезка"),
+                         text, &value))
         return;
     frame->ScaleLength = value;
     RefreshLists();

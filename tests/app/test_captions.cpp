@@ -76,7 +76,8 @@ QStringList Faults(const QString& text) {
     static const QRegularExpression caption(
         QStringLiteral("^\\s*[A-Za-zα-ωΑ-Ωа-яёА-ЯЁ][\\w()]{0,5}, (\\S+?)(?: =.*)?\\s*$"));
     static const QRegularExpression latinUnit(QStringLiteral(", ([A-Za-z]{1,2})(?=$|[ :=])"));
-    static const QStringList latinUnits = {QStringLiteral("°C"), QStringLiteral("ppm"), QStringLiteral("FNU")};
+    static const QStringList latinUnits = {QStringLiteral("°C"), QStringLiteral("ppm"),
+                                           QStringLiteral("FNU")};
     QStringList faults;
     for (const QString& part : text.split(u'\t')) {
         if (const QRegularExpressionMatch c = caption.match(part);
@@ -86,7 +87,8 @@ QStringList Faults(const QString& text) {
     if (!cyrillic.match(text).hasMatch()) return faults;
     for (auto m = word.globalMatch(text); m.hasNext();) {
         const QString w = m.next().captured();
-        if (cyrillic.match(w).hasMatch() && latin.match(w).hasMatch()) faults << QStringLiteral("mixed word: ") + w;
+        if (cyrillic.match(w).hasMatch() && latin.match(w).hasMatch())
+            faults << QStringLiteral("mixed word: ") + w;
     }
     if (cyrillicSymbol.match(text).hasMatch()) faults << QStringLiteral("Cyrillic symbol");
     if (noComma.match(text).hasMatch()) faults << QStringLiteral("symbol and unit without a comma");
@@ -102,13 +104,12 @@ TEST(Captions, TheRulesFindWhatAPupilReadsWrong) {
         const char* text;
         bool wrong;
     } cases[] = {
-        {"V, л/с", false},     {"t, °C", false},       {"wy, рад/с = ", false}, {"I, мА", false},
-        {"V, л/c", true},      {"ф, B = ", true},      {"wy рад/с = ", true},   {"т, %", true},
-        {"I, мA", true},       {"U, B", true},         {"Введите потенциал, B:", true},
-        {"Х, мм", true},       {"Vx + Vо = 0", true},  {"CO2, ppm", false},     {"Vx + Vo = 0", false},
+        {"V, л/с", false},     {"t, °C", false},    {"wy, рад/с = ", false},         {"I, мА", false},
+        {"V, л/c", true},      {"ф, B = ", true},   {"wy рад/с = ", true},           {"т, %", true},
+        {"I, мA", true},       {"U, B", true},      {"Введите потенциал, B:", true}, {"Х, мм", true},
+        {"Vx + Vо = 0", true}, {"CO2, ppm", false}, {"Vx + Vo = 0", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(!Faults(QString::fromUtf8(c.text)).isEmpty(), c.wrong) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(!Faults(QString::fromUtf8(c.text)).isEmpty(), c.wrong) << c.text;
 }
 
 // Every Russian text of the sources and of the string table.
@@ -123,7 +124,8 @@ TEST(Captions, RussianTextsUseCyrillicLettersAndTheProgramsUnitSpelling) {
     for (int id = 0; id < 100000; ++id) {
         const QString text = LoadStr(id);
         if (text.isEmpty()) continue;
-        const QStringList faults = Faults(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
+        const QStringList faults =
+            Faults(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
         EXPECT_TRUE(faults.isEmpty()) << "string " << id << ": " << text.toStdString();
     }
 }
@@ -142,7 +144,8 @@ TEST(Captions, TheDemoSensorsUnitsAreSpeltAsTheProgramSpellsThem) {
             ++seen;
             // Read as the caption a window makes of it.
             const QString caption = QStringLiteral("X, ") + unit.trimmed();
-            EXPECT_TRUE(Faults(caption).isEmpty() && Faults(QStringLiteral("Объем, ") + unit.trimmed()).isEmpty())
+            EXPECT_TRUE(Faults(caption).isEmpty() &&
+                        Faults(QStringLiteral("Объем, ") + unit.trimmed()).isEmpty())
                 << line.toStdString();
         }
     }
@@ -151,7 +154,8 @@ TEST(Captions, TheDemoSensorsUnitsAreSpeltAsTheProgramSpellsThem) {
 
 // No control or action is captioned with its internal name ("acFixTool", "tbExport").
 TEST(Captions, NoCaptionIsAnInternalName) {
-    static const QRegularExpression internal(QStringLiteral("^(?:ac|tb|sb|bb|cb|btn|lbe|ed|fm|pn)[A-Z]\\w*$"));
+    static const QRegularExpression internal(
+        QStringLiteral("^(?:ac|tb|sb|bb|cb|btn|lbe|ed|fm|pn)[A-Z]\\w*$"));
     const QStringList captions = CaptionLiterals(QStringLiteral(TARVEL_SOURCE_FOLDER));
     ASSERT_GT(captions.size(), 300);
     for (const QString& c : captions)

@@ -111,7 +111,8 @@ TEST_F(PhotoSheet, TheRulerTakesEitherSeparatorAndRefusesOtherText) {
     sheet->Figures->alProcess->Execute(QStringLiteral("acFiguresRuler"));
     EXPECT_EQ(sheet->Figures->Frame()->ScaleLength, 2.5);
     ASSERT_EQ(answers.Calls().size(), 4u);
-    EXPECT_TRUE(answers.Calls()[2].text.startsWith(QStringLiteral("Поле \"Масштабный отрезок\": значение \"abc\"")))
+    EXPECT_TRUE(
+        answers.Calls()[2].text.startsWith(QStringLiteral("Поле \"Масштабный отрезок\": значение \"abc\"")))
         << answers.Calls()[2].text.toStdString();
 }
 

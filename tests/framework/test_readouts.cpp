@@ -294,7 +294,8 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
 // "4.47E+02" where the export wrote 446.918521).
 TEST(MarkerReadouts, TheIonSelectiveConcentrationReadsAsItsExportWritesIt) {
     SeparatorScope dot(u'.');
-    Window<TfmV0U9> win(QStringLiteral("V079"), {{"SENSOR0=?", "3"}, {"CAPTION0=?", "E"}, {"UNITS0=?", "мВ"}});
+    Window<TfmV0U9> win(QStringLiteral("V079"),
+                        {{"SENSOR0=?", "3"}, {"CAPTION0=?", "E"}, {"UNITS0=?", "мВ"}});
     ASSERT_EQ(win.w->cbCh0->currentIndex(), 3);
     win.Measure({{1.9, 1.6}});
     win.w->Plot0->BottomAxis()->SetMinMax(0, 2);

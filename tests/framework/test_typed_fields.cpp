@@ -36,8 +36,11 @@ QString Refusal(const QString& field, const QString& typed, const QString& range
 
 struct Fields : ::testing::Test {
     Fields() {
-        relay.Replies = {{"MIN_FREQ=?", "100"}, {"MAX_FREQ=?", "100000"}, {"FREQ=?", "500"},
-                         {"MIN_VALUE=?", "0"},  {"MAX_VALUE=?", "100"}};
+        relay.Replies = {{"MIN_FREQ=?", "100"},
+                         {"MAX_FREQ=?", "100000"},
+                         {"FREQ=?", "500"},
+                         {"MIN_VALUE=?", "0"},
+                         {"MAX_VALUE=?", "100"}};
         owner.resize(900, 700);
     }
     template <class W>
@@ -102,14 +105,16 @@ TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange)
         std::function<QStringList()> state;
     } cases[] = {
         {"Период, с", "целое число от 1 до 3600", kBadTexts, [&] { g577->sbEditPeriodClick(); }, g577State},
-        {"Кол-во измерений", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbCountClick(); }, g577State},
+        {"Кол-во измерений", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbCountClick(); },
+         g577State},
         {"Множитель", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbIntervalClick(); }, g577State},
         {"L, мм", "целое число от 1 до 1000", kBadTexts, [&] { g647->btnLClick(); }, g647State},
         {"V, мл", "число от 0,1 до 1000", kBadTexts, [&] { g647->btnVClick(); }, g647State},
         {"Диаметр шприца, мм", "число от 1 до 100", kBadTexts, [&] { l747->ToolButton4Click(nullptr); },
          [] { return QStringList(); }},
         {"Коррекция объема, мл", "число от -1000 до 1000", correctionBad,
-         [&] { s647->acCalibrateCorrectionExecute(); }, [&] { return QStringList{QString::number(s647->FCorrection)}; }},
+         [&] { s647->acCalibrateCorrectionExecute(); },
+         [&] { return QStringList{QString::number(s647->FCorrection)}; }},
         {"Масштабный отрезок", "число от 0,01 до 100000", kBadTexts, [&] { editor.Ruler(); },
          [&] { return QStringList{QString::number(editor.Frame()->ScaleLength)}; }},
     };
@@ -157,7 +162,8 @@ TEST_F(Fields, TheAveragingFieldRefusesATextOutOfItsRangeWhenItsTypingEnds) {
     QApplication::setActiveWindow(w);
     w->edAVG->setText(QStringLiteral("25"));
     EXPECT_EQ(w->AverageCount(), 25);
-    const QStringList bad = QStringList(kBadTexts) << "2000000000" << "10001";
+    const QStringList bad = QStringList(kBadTexts) << "2000000000"
+                                                   << "10001";
     for (const QString& typed : bad) {
         SCOPED_TRACE(typed.toStdString());
         answers.Clear();

@@ -350,13 +350,14 @@ TEST_F(MeasureFixture, AFieldOutOfItsRangeStopsTheStartWithItsOwnBox) {
         edit->setText(typed);
         main->alMain->updateAll();
         ASSERT_TRUE(Execute("acMeasureStart"));
-        EXPECT_EQ(answers.Texts(),
-                  QStringList{typed.isEmpty()
-                                  ? QStringLiteral("Поле \"Усреднение\" не заполнено.\r\nВведите целое число от 1 "
-                                                   "до 10000.")
-                                  : QStringLiteral("Поле \"Усреднение\": значение \"%1\" не принято.\r\nВведите "
-                                                   "целое число от 1 до 10000.")
-                                        .arg(typed)});
+        EXPECT_EQ(
+            answers.Texts(),
+            QStringList{typed.isEmpty()
+                            ? QStringLiteral("Поле \"Усреднение\" не заполнено.\r\nВведите целое число от 1 "
+                                             "до 10000.")
+                            : QStringLiteral("Поле \"Усреднение\": значение \"%1\" не принято.\r\nВведите "
+                                             "целое число от 1 до 10000.")
+                                  .arg(typed)});
         EXPECT_EQ(edit->text(), QStringLiteral("5"));
         EXPECT_FALSE(Measuring());
         EXPECT_FALSE(main->Devices[0]->IsRunning());

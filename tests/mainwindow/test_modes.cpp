@@ -203,7 +203,9 @@ TEST_F(ModesFixture, PressesMoveTheAbscissa) {
         // Mode 2: the first confirmed press advances by the step in force (0 before any press in mode 1)
         // and only then takes the new step; a text that is not a number is refused in a box ("!") and
         // asked again.
-        {2, 0, {{{"abc", "!", "2,5"}, 0, 2.5, 1u << 2}, {{"1"}, 2.5, 1, 1u << 2}, {{"1.0"}, 3.5, 1, 1u << 2}}},
+        {2,
+         0,
+         {{{"abc", "!", "2,5"}, 0, 2.5, 1u << 2}, {{"1"}, 2.5, 1, 1u << 2}, {{"1.0"}, 3.5, 1, 1u << 2}}},
         // Mode 2 cancelled: nothing changes, no bit is set.
         {2, 3, {{{nullptr}, 0, 3, 0}, {{"x", "!", nullptr}, 0, 3, 0}}},
         // Mode 3: the abscissa entered, either separator.

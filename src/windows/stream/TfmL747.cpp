@@ -71,7 +71,8 @@ void TfmL747::ToolButton4Click(QObject*) {
     QString text = QStringLiteral("10");
     // A syringe of a school set, a millimetre to ten centimetres across.
     static const tTypedNumber diameter{QStringLiteral("Диаметр шприца, мм"), 1, 100, 2};
-    if (!diameter.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите диаметр шприца, мм"), text)) return;
+    if (!diameter.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите диаметр шприца, мм"), text))
+        return;
     // The sensor parses the accepted text itself, as typed.
     if (!tTypedCommandText::Accept(text)) return;
     SendCommand(QStringLiteral("DIAMETER=") + text, 0);
