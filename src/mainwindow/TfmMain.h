@@ -317,6 +317,10 @@ public:
     QString OthersStoppedLine() const;
     // The device's first channel (its first row in the sensor list).
     int FirstChannel(const tDevice& device) const;
+    // A channel's sensor as a box names it, the way the sensor list shows it: its row, then its port
+    // and the hub it is on, "F727 (№ 4 в списке, порт 0 измерительного блока 4097)" (a directly
+    // attached sensor: "V647 (№ 0 в списке, датчик 4097)").
+    QString SensorOfChannel(const QString& model, int channel) const;
     // A warning raised while measuring waits for a person: it is shown from the event loop once the
     // handler that raises it has returned, never inside the packet timer's pass, so that the timer
     // goes on routing every running device's packets and the clock runs while the box stands.

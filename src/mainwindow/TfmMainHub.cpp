@@ -230,9 +230,9 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             QString name;
             if (c >= 0 && c < lvSensors->topLevelItemCount())
                 name = lvSensors->topLevelItem(static_cast<int>(c))->text(1);
-            WarnOutsideTheRoad(QStringLiteral("Внимание! Измерения были остановлены.\r\nДатчик ") + name +
-                               QStringLiteral(", подключенный к порту ") + QString::number(c) +
-                               QStringLiteral(", был отключен в процессе проведения измерений."));
+            WarnOutsideTheRoad(QStringLiteral("Внимание! Измерения были остановлены.\r\nДатчик ") +
+                               SensorOfChannel(name, static_cast<int>(c)) +
+                               QStringLiteral(" был отключен в процессе проведения измерений."));
             break;
         }
         default:

@@ -31,6 +31,7 @@
 #include "tBusyGuard.h"
 #include "tChannelRuns.h"
 #include "tDependencyWindow.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -140,9 +141,9 @@ QString TfmMain::DeviceAndSensors(const tDevice& device, int base, std::optional
         const QTreeWidgetItem* row = lvSensors->topLevelItem(base + port);
         const bool named = mask ? (*mask & (1u << port)) != 0 : row && row->checkState(0) == Qt::Checked;
         if (!named) continue;
-        // Column 1 holds the sensor's name.
-        sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") +
-                       QString::number(base + port) + u')';
+        // Column 1 holds the sensor's name; the port is the device's own, the device being named first.
+        sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") + QString::number(port) +
+                       u')';
     }
     return (device.IsHubMode() ? QStringLiteral("измерительный блок ") : QStringLiteral("датчик ")) +
            device.GetDisplayName() + QStringLiteral(": ") + sensors.join(QStringLiteral(", "));
@@ -152,6 +153,16 @@ QString TfmMain::DeviceLine(const tDevice& device, std::optional<uint8_t> mask) 
     QString named = DeviceAndSensors(device, FirstChannel(device), mask);
     named[0] = named[0].toUpper();
     return QStringLiteral("\r\n") + named + u'.';
+}
+
+QString TfmMain::SensorOfChannel(const QString& model, int channel) const {
+    QString named = model + QStringLiteral(" (№ ") + QString::number(channel) + QStringLiteral(" в списке");
+    int port = -1;
+    if (const tDevice* device = GetDeviceByChannel(channel, port))
+        named += device->IsHubMode() ? QStringLiteral(", порт ") + QString::number(port) +
+                                           QStringLiteral(" измерительного блока ") + device->GetDisplayName()
+                                     : QStringLiteral(", датчик ") + device->GetDisplayName();
+    return named + u')';
 }
 
 int TfmMain::FirstChannel(const tDevice& device) const {
@@ -252,11 +263,15 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         if (d && port >= 0 && port < 8) masks[d] |= static_cast<uint8_t>(1u << port);
     }
     if (!CheckSetupComplete()) return;
+    // A field of a window that holds a text it refuses is named with its range, before any sensor is
+    // asked whether it is ready.
+    for (TfmMeasureMDI* w : MeasureWindows())
+        if (!tTypedNumber::FieldsAccepted(w)) return;
     for (TfmMeasureMDI* w : MeasureWindows()) {
         if (w->IsReadyToStart()) continue;
-        WarningBox(QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик ") + w->GetModelCode() +
-                   QStringLiteral(", подключенный к порту ") + QString::number(w->Tag) +
-                   QStringLiteral(", не готов к проведению измерений."));
+        WarningBox(QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик ") +
+                   SensorOfChannel(w->GetModelCode(), w->Tag) +
+                   QStringLiteral(" не готов к проведению измерений."));
         return;
     }
     if (masks.empty()) {

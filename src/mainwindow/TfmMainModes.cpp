@@ -25,6 +25,7 @@
 #include "Utils.h"
 #include "tDependencyWindow.h"
 #include "tMarkedPlot.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -476,11 +477,11 @@ void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {
         QString text = m == 2 ? FormatFloat(QStringLiteral("0.0"), SavePointStep) : QString();
         const QString prompt = m == 2 ? QStringLiteral("Подтвердите значение шага:")
                                       : QStringLiteral("Введите значение абциссы:");
+        // A step or an abscissa on a plot's axis: any number an axis limit may be.
+        static const tTypedNumber step{QStringLiteral("Шаг"), -1e9, 1e9, 6};
+        static const tTypedNumber abscissa{QStringLiteral("Абсцисса"), -1e9, 1e9, 6};
         double v = 0;
-        for (;;) {
-            if (!InputQuery(QStringLiteral("Ввод данных"), prompt, text)) return;
-            if (TryStrToFloatAnySep(text, &v)) break;
-        }
+        if (!(m == 2 ? step : abscissa).Ask(QStringLiteral("Ввод данных"), prompt, text, &v)) return;
         if (m == 2) {
             // The confirmed step applies from the next press on.
             SavePointX += SavePointStep;

@@ -21,6 +21,7 @@
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "Timer.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -160,16 +161,12 @@ void TfmMain::acMeasureOnceExecute() {
 void TfmMain::acMeasureOnceTimeoutExecute() {
     tmOnce->SetEnabled(false);
     QString value = QString::number(tmOnce->Interval() / 1000);
-    bool answered = false;
-    while (InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите период опроса датчиков, с :"),
-                      value)) {
-        bool ok = false;
-        const int seconds = value.trimmed().toInt(&ok);
-        if (!ok || seconds <= 0) continue;
-        tmOnce->SetInterval(seconds * 1000);
-        answered = true;
-        break;
-    }
+    // Whole seconds up to a day, which the timer's milliseconds hold.
+    static const tTypedNumber period{QStringLiteral("Период опроса датчиков, с"), 1, 86400, 0};
+    double seconds = 0;
+    const bool answered = period.Ask(QStringLiteral("Ввод данных"),
+                                     QStringLiteral("Введите период опроса датчиков, с :"), value, &seconds);
+    if (answered) tmOnce->SetInterval(static_cast<int>(seconds) * 1000);
     if (answered &&
         MessageBox(QStringLiteral("Запустить периодические измерения с новым интервалом опроса датчиков?"),
                    LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES) {

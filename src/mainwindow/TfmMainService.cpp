@@ -31,6 +31,7 @@
 #include "tChannelTest.h"
 #include "tFirmwareTransfer.h"
 #include "tLanguageManager.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -115,10 +116,11 @@ void TfmMain::acMeasureInfoExecute() {
 
 void TfmMain::acMeasureTestExecute() {
     QString text = QStringLiteral("10");
-    if (!InputQuery(LoadStr(20005), QStringLiteral("Введите количество проходов"), text)) return;
-    bool ok = false;
-    const int passes = text.trimmed().toInt(&ok);
-    if (!ok || passes <= 0) return;
+    // Each pass is an exchange with every device: a thousand take minutes already.
+    static const tTypedNumber count{QStringLiteral("Количество проходов"), 1, 1000, 0};
+    double n = 0;
+    if (!count.Ask(LoadStr(20005), QStringLiteral("Введите количество проходов"), text, &n)) return;
+    const int passes = static_cast<int>(n);
     QStringList names;
     for (const auto& device : Devices) names.append(device->GetDisplayName());
     const std::vector<std::shared_ptr<tDevice>> devices = Devices;

@@ -30,6 +30,7 @@
 #include "tCircle.h"
 #include "tLine.h"
 #include "tPoint.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -86,6 +87,10 @@ struct ListDef {
     const char* name;
     QStringList captions;
 };
+
+// The length the scale segment stands for, in the units the figures are measured in: a hundredth, the
+// finest the question shows, up to a hundred thousand (a kilometre in centimetres).
+const tTypedNumber kScaleField{QStringLiteral("Масштабный отрезок"), 0.01, 100000, 2};
 
 }  // namespace
 
@@ -560,14 +565,10 @@ void tFigureEditor::Ruler() {
     tAxis* frame = Frame();
     if (!frame) return;
     QString text = FormatFloat(QStringLiteral("0.0#"), frame->ScaleLength);
-    if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите длину масштабного отрезка"), text))
-        return;
     double value = 0;
-    if (RulerAnySeparator) {
-        if (!TryStrToFloatAnySep(text, &value)) return;
-    } else {
-        value = StrToFloatAnySep(text);  // a text that is no number raises
-    }
+    if (!kScaleField.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите длину масштабного отрезка"),
+                         text, &value))
+        return;
     frame->ScaleLength = value;
     RefreshLists();
 }

@@ -58,9 +58,6 @@ public:
     std::function<bool()> Busy;                        // while true the mouse is ignored
     std::function<bool(const tGraphicObject*)> Shown;  // whether a figure is drawn (the frame always is)
     std::function<bool()> PictureShown;                // tools are enabled only with a picture
-    // The ruler reads either decimal separator; with this set, a text that is no number changes
-    // nothing, else it raises EConvertError.
-    bool RulerAnySeparator = false;
     bool RowClickTargets = false;    // a clicked row selects its figure and makes it the target
     // The colour dialog; returns false when cancelled.
     static std::function<bool(QWidget* parent, QColor& colour)> ChooseColourDialog;

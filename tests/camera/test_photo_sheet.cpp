@@ -100,14 +100,20 @@ TEST_F(PhotoSheet, OkSelectsTheLastRowOfEachListAndClosingCancels) {
     EXPECT_EQ(sheet->result(), int(QDialog::Rejected));
 }
 
-TEST_F(PhotoSheet, TheRulerTakesEitherSeparatorAndIgnoresOtherText) {
+TEST_F(PhotoSheet, TheRulerTakesEitherSeparatorAndRefusesOtherText) {
     answers.AnswerText(QStringLiteral("2,5"));
     ASSERT_TRUE(sheet->Figures->alProcess->Execute(QStringLiteral("acFiguresRuler")));
     EXPECT_EQ(sheet->Figures->Frame()->ScaleLength, 2.5);
+    // A text that is no number is told in the field's box and asked again; cancelled, nothing changes.
     answers.AnswerText(QStringLiteral("abc"));
+    answers.Answer(IDOK);
+    answers.Cancel();
     sheet->Figures->alProcess->Execute(QStringLiteral("acFiguresRuler"));
     EXPECT_EQ(sheet->Figures->Frame()->ScaleLength, 2.5);
-    EXPECT_EQ(answers.Calls().size(), 2u);  // no error box
+    ASSERT_EQ(answers.Calls().size(), 4u);
+    EXPECT_TRUE(
+        answers.Calls()[2].text.startsWith(QStringLiteral("Поле \"Масштабный отрезок\": значение \"abc\"")))
+        << answers.Calls()[2].text.toStdString();
 }
 
 TEST_F(PhotoSheet, ThePictureCellOfTheProcessingTableOpensTheSheetAndOkWritesItsRows) {

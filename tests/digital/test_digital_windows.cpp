@@ -354,7 +354,7 @@ TEST_F(WindowFixture, G577ExportsGroupSumsAndTheTableWithFooters) {
 
 TEST_F(WindowFixture, G577CountsChartSpansSixPeriodsUpToTheLargestPeriod) {
     auto* w = Open<TfmG577>(owner, relay, "G577");
-    for (const QString period : {"1", "2147483647"}) {
+    for (const QString period : {"1", "3600"}) {
         answers.AnswerText(period);
         w->sbEditPeriodClick();
         const double p = period.toDouble();
@@ -362,8 +362,9 @@ TEST_F(WindowFixture, G577CountsChartSpansSixPeriodsUpToTheLargestPeriod) {
         EXPECT_EQ(w->Plot1->BottomAxis()->Max(), 6 * p) << period.toStdString();
         EXPECT_EQ(w->FMaxX, 6 * p);
     }
-    // A period past int is asked again.
-    answers.AnswerText("2147483648");
+    // A period past an hour is told and asked again.
+    answers.AnswerText("3601");
+    answers.Answer(IDOK);
     answers.AnswerText("7");
     w->sbEditPeriodClick();
     EXPECT_EQ(w->lbePeriod->text(), "7");
@@ -372,10 +373,12 @@ TEST_F(WindowFixture, G577CountsChartSpansSixPeriodsUpToTheLargestPeriod) {
 TEST_F(WindowFixture, G577PeriodDialogAcceptsWholeNumbersOfAtLeastOne) {
     auto* w = Open<TfmG577>(owner, relay, "G577");
     answers.AnswerText("0");
+    answers.Answer(IDOK);
     answers.AnswerText("2.5");
+    answers.Answer(IDOK);
     answers.AnswerText("5");
     w->sbEditPeriodClick();
-    EXPECT_EQ(answers.Calls().size(), 3u);
+    EXPECT_EQ(answers.Calls().size(), 5u);
     EXPECT_EQ(answers.Calls()[0].text, "Введите период измерений, с:");
     EXPECT_EQ(answers.Calls()[0].caption, "Ввод данных");
     EXPECT_EQ(w->lbePeriod->text(), "5");

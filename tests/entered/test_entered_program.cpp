@@ -93,7 +93,7 @@ TEST(EnteredProgram, EachWindowOpensFromTheDemoAndItsSettingReachesTheSensor) {
     EXPECT_EQ(f147[QStringLiteral("low")].toString(), QString());
     EXPECT_EQ(set.at(QStringLiteral("G647")).own[QStringLiteral("max")].toDouble(), 20);
     EXPECT_EQ(set.at(QStringLiteral("V843")).own[QStringLiteral("offset")].toString(),
-              QStringLiteral("ф, B = -0.500"));
+              QStringLiteral("φ, В = -0.500"));
     for (const char* command :
          {"EXT_TEMP=25.5", "SCOPE=2", "EXT_TEMP=36.6", "MAGNET=0", "HEAT_MODE=1", "TEMP_LIM=36,6"})
         EXPECT_TRUE(log.contains(command)) << command;

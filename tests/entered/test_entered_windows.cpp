@@ -386,11 +386,15 @@ TEST(EnteredWindows, SyringeAddsThePreviousVolumeOnlyWithAddDown) {
 
 TEST(EnteredWindows, SyringeLengthTakesWholeMillimetresFromOne) {
     Syringe s;
+    // A refused text is told, asked again, and keeps the length; nothing reaches the sensor.
     for (const char* kept : {"60.5", "0", "-3", "длина"}) {
-        s.m.Click("btnL", Typed({QString::fromUtf8(kept)}));
+        s.m.Click("btnL", Typed({QString::fromUtf8(kept)}, true));
         EXPECT_EQ(s.m.w->FSyringeLength, 57) << kept;
         EXPECT_EQ(s.m.w->btnL->text(), QStringLiteral("L, мм = 57"));
-        EXPECT_TRUE(s.m.Warnings().isEmpty());
+        EXPECT_EQ(s.m.Warnings(), QStringList{QStringLiteral("Поле \"L, мм\": значение \"%1\" не принято.\r\n"
+                                                             "Введите целое число от 1 до 1000.")
+                                                  .arg(QString::fromUtf8(kept))});
+        EXPECT_TRUE(s.m.recorder->sent.empty());
     }
     s.m.Click("btnL", Typed({QStringLiteral("28")}));
     EXPECT_EQ(s.m.w->btnL->text(), QStringLiteral("L, мм = 28"));
@@ -403,11 +407,11 @@ TEST(EnteredWindows, SyringeLengthTakesWholeMillimetresFromOne) {
 
 TEST(EnteredWindows, SyringeVolumeAsksUntilANumberAndShowsItAsTyped) {
     Syringe s;
-    s.m.Click("btnV", [](ScriptedAnswerer& a) {
-        a.AnswerText(QStringLiteral("много"));
-        a.AnswerText(QStringLiteral("20,5"));
-    });
-    EXPECT_TRUE(s.m.Warnings().isEmpty());
+    s.m.Click("btnV", Typed({QStringLiteral("много"), QStringLiteral("20,5")}));
+    EXPECT_EQ(s.m.Warnings(), QStringList{QStringLiteral("Поле \"V, мл\": значение \"много\" не принято.\r\n"
+                                                         "Введите число от 0%1%2 до 1000.")
+                                              .arg(DecimalSeparator())
+                                              .arg(1)});
     EXPECT_EQ(s.m.site.answers.Calls().front().value, QStringLiteral("10"));
     EXPECT_EQ(s.m.w->FSyringeVolume, 20.5);
     EXPECT_EQ(s.m.w->btnV->text(), QStringLiteral("V, мл = 20,5"));
@@ -446,13 +450,13 @@ TEST(EnteredWindows, ElectrodeAddsTheOffsetInTheLinearModeOnly) {
 TEST(EnteredWindows, ElectrodeOffsetCaptionInTheLocaleThenWithAPoint) {
     CommaSeparator comma;
     Entered<TfmV843> m(QStringLiteral("V843"), "");
-    EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("ф, B = 0,210"));
+    EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("φ, В = 0,210"));
     const QString range = QStringLiteral("Потенциал должен лежать в пределах от -0,5 до 0,5 В.");
     m.Click("sbSHE", Typed({QStringLiteral("0.6"), QStringLiteral("нет"), QStringLiteral("-0,5")}));
     EXPECT_EQ(m.site.answers.Calls().front().value, QStringLiteral("0,210"));
     EXPECT_EQ(m.Warnings(), (QStringList{range, QStringLiteral("Введите вещественное число.")}));
     EXPECT_EQ(m.w->FPotentialOffset, -0.5);
-    EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("ф, B = -0.500"));
+    EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("φ, В = -0.500"));
     // Within the relative tolerance of the upper end; nothing goes to the sensor.
     m.Click("sbSHE", Typed({QStringLiteral("0.5000001")}));
     EXPECT_TRUE(m.Warnings().isEmpty());

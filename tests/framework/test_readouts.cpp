@@ -290,6 +290,26 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
     }
 }
 
+// V079's concentration reads with the decimals of its export column, the same number (it read
+// "4.47E+02" where the export wrote 446.918521).
+TEST(MarkerReadouts, TheIonSelectiveConcentrationReadsAsItsExportWritesIt) {
+    SeparatorScope dot(u'.');
+    Window<TfmV0U9> win(QStringLiteral("V079"),
+                        {{"SENSOR0=?", "3"}, {"CAPTION0=?", "E"}, {"UNITS0=?", "мВ"}});
+    ASSERT_EQ(win.w->cbCh0->currentIndex(), 3);
+    win.Measure({{1.9, 1.6}});
+    win.w->Plot0->BottomAxis()->SetMinMax(0, 2);
+    win.Click(mbLeft, 0.5);
+    QStringList lines;
+    win.w->ExportToList(&lines);
+    ASSERT_EQ(lines.size(), 3);
+    const QString exported = lines[1].section(u'\t', 1);
+    EXPECT_EQ(exported, QStringLiteral("446.92"));  // 10^-1.9 mol/l of 35.5 g/mol, in mg/l
+    const QString readout = win.Readout().section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_TRUE(readout.endsWith(QStringLiteral(" = ") + exported)) << readout.toStdString();
+    EXPECT_EQ(lines[2].section(u'\t', 1), QStringLiteral("891.72"));
+}
+
 // The table shows each number as the export wrote it: the times with their format's decimal zero.
 TEST(MarkerReadouts, TheTableWritesTheNumbersAsTheExportDoes) {
     SeparatorScope comma(u',');

@@ -367,7 +367,8 @@ TEST(IonWindows, ExportWritesTheRowsBothChannelsHave) {
     v.w->ExportToList(&lines);
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[0], QStringLiteral("t, с\t1: Напряжение\t2: Напряжение"));
-    EXPECT_EQ(lines[8], QStringLiteral("7.0\t14.0\t21.0"));
+    // Each channel in its readout's decimals.
+    EXPECT_EQ(lines[8], QStringLiteral("7.0\t14.00\t21.00"));
 }
 
 TEST(IonWindows, EachChannelAveragesItsOwnSamplesAgainstTime) {

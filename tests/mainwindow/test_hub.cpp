@@ -281,8 +281,8 @@ TEST_F(HubFixture, ErrorsAndLostSensorsStopTheMeasurement) {
         QString box;  // empty: none
     };
     const QString lost = QStringLiteral(
-        "Внимание! Измерения были остановлены.\r\nДатчик D012, подключенный к порту 2, был отключен в "
-        "процессе проведения измерений.");
+        "Внимание! Измерения были остановлены.\r\nДатчик D012 (№ 2 в списке) был отключен в процессе "
+        "проведения измерений.");
     const QString sendFailed = QStringLiteral("Ошибка посылки данных измерительному устройству.");
     const QString receiveFailed = QStringLiteral("Ошибка получения данных от измерительного устройства.");
     const Case cases[] = {

@@ -148,8 +148,8 @@ TEST_F(MainFormFixture, ActionsCarryCaptionsShortcutsAndImages) {
                         {"acMeasureList", "&Опрос портов...", "Ctrl+L"},
                         {"acMeasureParams", "&Параметры...", "Ctrl+Alt+Z"},
                         {"acMeasureFlash", "&Прошивка...", "Ctrl+Alt+X"},
-                        {"acMeasureID", "acMeasureID", "Ctrl+Alt+A"},
-                        {"acMeasureCmd", "acMeasureCmd", "Ctrl+Alt+C"},
+                        {"acMeasureID", "Идентификация устройства", "Ctrl+Alt+A"},
+                        {"acMeasureCmd", "Консоль команд", "Ctrl+Alt+C"},
                         {"acMeasureSavePoint", "&Запомнить", "Space"},
                         {"acMeasureDropPoint", "&Удалить", "Backspace"},
                         {"acServiceEditExperiments", "&Редактор экспериементов...", ""}};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <map>
@@ -14,6 +15,7 @@
 #include "Tsp_XYPlot.h"
 #include "tChannelRuns.h"
 #include "tDependencyWindow.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -252,17 +254,27 @@ TEST_F(MeasureFixture, StartRefusals) {
         bool ready;
         std::vector<int> checked;
         bool refusingDevice;
-        QString box;
+        QString box;  // {hub} and {second} stand for the first and the second hub's names
         std::vector<std::string> windowCalls;
+        int otherTag = 1;  // the channel of the window that may not be ready
     };
+    // A sensor is named as the list shows it: its row, then the port of the hub it is on.
     const Case cases[] = {
         {"a window not ready",
          false,
          {0},
          false,
-         QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик T045, подключенный к порту 1, не "
-                        "готов к проведению измерений."),
+         QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик T045 (№ 1 в списке, порт 1 "
+                        "измерительного блока {hub}) не готов к проведению измерений."),
          {}},
+        {"a window not ready on the second hub",
+         false,
+         {0},
+         false,
+         QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик T045 (№ 5 в списке, порт 1 "
+                        "измерительного блока {second}) не готов к проведению измерений."),
+         {},
+         5},
         {"no checked row behind a device",
          true,
          {},
@@ -299,16 +311,20 @@ TEST_F(MeasureFixture, StartRefusals) {
             main->lvSensors->topLevelItem(8)->setCheckState(0, Qt::Checked);
         }
         auto* ok = new RoutedWindow(main.get(), 0);
-        auto* other = new RoutedWindow(main.get(), 1, c.ready);
+        auto* other = new RoutedWindow(main.get(), c.otherTag, c.ready);
         main->alMain->updateAll();
         ASSERT_TRUE(Execute("acMeasureStart"));
-        // A device that cannot start is named after the box's words, with the sensors it was to start.
+        // A device that cannot start is named after the box's words, with the sensors it was to start,
+        // each by its port on that device (row 4 is the second hub's port 0).
+        const QString box = QString(c.box)
+                                .replace(QStringLiteral("{hub}"), main->Devices[0]->GetDisplayName())
+                                .replace(QStringLiteral("{second}"), second->GetDisplayName());
         EXPECT_EQ(answers.Texts(),
                   QStringList{c.refusingDevice ? c.box + QStringLiteral("\r\nИзмерительный блок ") +
                                                      second->GetDisplayName() + QStringLiteral(": ") +
                                                      main->lvSensors->topLevelItem(4)->text(1) +
-                                                     QStringLiteral(" (порт 4).")
-                                               : c.box});
+                                                     QStringLiteral(" (порт 0).")
+                                               : box});
         EXPECT_FALSE(Measuring());
         for (const auto& d : main->Devices) EXPECT_FALSE(d->IsRunning());
         EXPECT_EQ(ok->Calls, c.windowCalls);
@@ -318,6 +334,42 @@ TEST_F(MeasureFixture, StartRefusals) {
         main->alMain->updateAll();
         EXPECT_TRUE(main->Action(QStringLiteral("acMeasureStart"))->isEnabled());
     }
+}
+
+// A window's field that holds a text out of its range stops the start with the field's own box, which
+// names the field and its range, and takes back its last accepted text; no sensor is blamed, nothing
+// starts, and the next start goes ahead with the field's value.
+TEST_F(MeasureFixture, AFieldOutOfItsRangeStopsTheStartWithItsOwnBox) {
+    Connect({bench.Open(SimHub())}, {0});
+    auto* w = new RoutedWindow(main.get(), 0);
+    auto* edit = new QLineEdit(QStringLiteral("5"), w);
+    tTypedNumber{QStringLiteral("Усреднение"), 1, 10000, 0}.Bind(edit);
+    for (const QString typed : {"2000000000", "0", "", "1e300"}) {
+        SCOPED_TRACE(typed.toStdString());
+        answers.Clear();
+        edit->setText(typed);
+        main->alMain->updateAll();
+        ASSERT_TRUE(Execute("acMeasureStart"));
+        EXPECT_EQ(
+            answers.Texts(),
+            QStringList{typed.isEmpty()
+                            ? QStringLiteral("Поле \"Усреднение\" не заполнено.\r\nВведите целое число от 1 "
+                                             "до 10000.")
+                            : QStringLiteral("Поле \"Усреднение\": значение \"%1\" не принято.\r\nВведите "
+                                             "целое число от 1 до 10000.")
+                                  .arg(typed)});
+        EXPECT_EQ(edit->text(), QStringLiteral("5"));
+        EXPECT_FALSE(Measuring());
+        EXPECT_FALSE(main->Devices[0]->IsRunning());
+        EXPECT_TRUE(w->Calls.empty());
+    }
+    answers.Clear();
+    main->alMain->updateAll();
+    ASSERT_TRUE(Execute("acMeasureStart"));
+    EXPECT_TRUE(answers.Texts().isEmpty()) << answers.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(Measuring());
+    main->alMain->updateAll();
+    ASSERT_TRUE(Execute("acMeasureStop"));
 }
 
 // The processing table at start and stop: the clear questions, and with UseAutoAdd its handler paced

@@ -201,10 +201,13 @@ TEST_F(ModesFixture, PressesMoveTheAbscissa) {
         // Mode 1: every press is one step of 1.
         {1, 0, {{{}, 1, 1, 1u << 2}, {{}, 2, 1, 1u << 2}}},
         // Mode 2: the first confirmed press advances by the step in force (0 before any press in mode 1)
-        // and only then takes the new step; a text that is not a number asks again.
-        {2, 0, {{{"abc", "2,5"}, 0, 2.5, 1u << 2}, {{"1"}, 2.5, 1, 1u << 2}, {{"1.0"}, 3.5, 1, 1u << 2}}},
+        // and only then takes the new step; a text that is not a number is refused in a box ("!") and
+        // asked again.
+        {2,
+         0,
+         {{{"abc", "!", "2,5"}, 0, 2.5, 1u << 2}, {{"1"}, 2.5, 1, 1u << 2}, {{"1.0"}, 3.5, 1, 1u << 2}}},
         // Mode 2 cancelled: nothing changes, no bit is set.
-        {2, 3, {{{nullptr}, 0, 3, 0}, {{"x", nullptr}, 0, 3, 0}}},
+        {2, 3, {{{nullptr}, 0, 3, 0}, {{"x", "!", nullptr}, 0, 3, 0}}},
         // Mode 3: the abscissa entered, either separator.
         {3, 0, {{{"7.5"}, 7.5, 0, 1u << 2}, {{"-1,25"}, -1.25, 0, 1u << 2}, {{nullptr}, -1.25, 0, 1u << 2}}},
     };
@@ -218,7 +221,14 @@ TEST_F(ModesFixture, PressesMoveTheAbscissa) {
         main->SavePointStep = c.step0;
         for (const Press& p : c.presses) {
             answers.Clear();
-            for (const char* a : p.answers) a ? answers.AnswerText(QString::fromUtf8(a)) : answers.Cancel();
+            for (const char* a : p.answers) {
+                if (!a)
+                    answers.Cancel();
+                else if (QByteArray(a) == "!")
+                    answers.Answer(IDOK);
+                else
+                    answers.AnswerText(QString::fromUtf8(a));
+            }
             ASSERT_TRUE(Execute("acMeasureSavePoint"));
             EXPECT_DOUBLE_EQ(main->SavePointX, p.x);
             EXPECT_DOUBLE_EQ(main->SavePointStep, p.step);
@@ -226,13 +236,18 @@ TEST_F(ModesFixture, PressesMoveTheAbscissa) {
             ASSERT_EQ(answers.Calls().size(), c.mode == 1 ? 0 : p.answers.size());
             for (size_t i = 0; i < answers.Calls().size(); ++i) {
                 const DialogCall& call = answers.Calls()[i];
+                if (call.kind == DialogCall::Message) {
+                    EXPECT_TRUE(call.text.startsWith(QStringLiteral("Поле \"Шаг\": значение \"")))
+                        << call.text.toStdString();
+                    continue;
+                }
                 EXPECT_EQ(call.kind, DialogCall::Input);
                 EXPECT_EQ(call.caption, QStringLiteral("Ввод данных"));
                 EXPECT_EQ(call.text, c.mode == 2 ? QStringLiteral("Подтвердите значение шага:")
                                                  : QStringLiteral("Введите значение абциссы:"));
                 // A repeated question shows the text entered; the abscissa question proposes nothing.
-                if (i > 0) {
-                    EXPECT_EQ(call.value, QString::fromUtf8(p.answers[i - 1]));
+                if (i > 1) {
+                    EXPECT_EQ(call.value, QString::fromUtf8(p.answers[i - 2]));
                 } else if (c.mode == 3) {
                     EXPECT_EQ(call.value, QString());
                 }

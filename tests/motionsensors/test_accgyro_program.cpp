@@ -93,5 +93,5 @@ TEST(AccGyroProgram, EachCombinedSensorOpensItsWindowTakesItsRangeLimitsAndMeasu
     EXPECT_EQ(r273[QStringLiteral("state")][QStringLiteral("offset")].toString(), QStringLiteral("dT=0"));
     const QString status = r273[QStringLiteral("state")][QStringLiteral("status")].toString();
     EXPECT_TRUE(status.startsWith(QStringLiteral("wx, рад/с = "))) << status.toStdString();
-    EXPECT_TRUE(status.contains(QStringLiteral("\twy рад/с = "))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("\twy, рад/с = "))) << status.toStdString();
 }

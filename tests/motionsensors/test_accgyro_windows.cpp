@@ -597,7 +597,7 @@ TEST(AccGyroWindows, OffsetWindowShiftsTimesAndShowsOnlyTheRates) {
     EXPECT_DOUBLE_EQ(w->WLine1->X(0), 0.005);
     EXPECT_DOUBLE_EQ(w->WLine1->X(1), 0.015);
     EXPECT_DOUBLE_EQ(w->WLine1->X(2), 0.025);
-    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("wy рад/с = 3.000\t"));
+    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("wy, рад/с = 3.000\t"));
     w->OnMeasureStop();
     EXPECT_TRUE(w->sbOffset->isEnabled());
 

@@ -57,7 +57,7 @@ int Count(const QStringList& sent, const QString& text) {
 
 const QByteArray kDevices =
     "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
-    "[sensor]\nport = 0\nmodel = L947\nserial = 00000091\nmin_value = 0\nmax_value = 20\ncaption = Х\n"
+    "[sensor]\nport = 0\nmodel = L947\nserial = 00000091\nmin_value = 0\nmax_value = 20\ncaption = X\n"
     "units = мм\n"
     "[sensor]\nport = 1\nmodel = U076\nserial = 00000092\nchannels = 3\nwave = const\noffset = 35\n"
     "[sensor]\nport = 2\nmodel = R140\nserial = 00000093\ndate = 27.09.2018\nchannels = 3\nwave = const\n"
@@ -101,7 +101,7 @@ TEST(PositionProgram, WindowsOpenTakeTheirControlsAndMeasure) {
         ASSERT_TRUE(opened.count(tag)) << tag;
         EXPECT_EQ(opened.at(tag).windowClass, name) << tag;
     }
-    EXPECT_EQ(opened.at(0).own[QStringLiteral("left")].toString(), QStringLiteral("Х, мм"));
+    EXPECT_EQ(opened.at(0).own[QStringLiteral("left")].toString(), QStringLiteral("X, мм"));
     EXPECT_EQ(opened.at(2).own[QStringLiteral("average")].toString(), QStringLiteral("1"));
 
     const std::map<int, Window> stepping = Windows(program.State("stepping.json"));

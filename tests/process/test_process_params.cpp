@@ -129,7 +129,7 @@ TEST(ProcessParams, ClearingTheAnswersAsksFirst) {
 
     ASSERT_EQ(answerer.Calls().size(), 2u);
     for (const DialogCall& call : answerer.Calls()) {
-        EXPECT_EQ(call.text, QStringLiteral("Вы действительно хотите очистить значения контрольных ячееек?"));
+        EXPECT_EQ(call.text, QStringLiteral("Вы действительно хотите очистить значения контрольных ячеек?"));
         EXPECT_EQ(call.caption, QStringLiteral("Подтверждение"));
         EXPECT_EQ(call.flags, unsigned(MB_YESNO | MB_ICONQUESTION));
     }

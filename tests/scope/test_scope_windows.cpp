@@ -152,7 +152,7 @@ TEST(Y747, SweepsOfOneHundredAndOneValues) {
     EXPECT_EQ(b.window->LineMarker0->Tag(), 100);
     QStringList lines;
     b.window->ExportToList(&lines);
-    EXPECT_EQ(lines.front(), QStringLiteral("t, мс\tU, B"));
+    EXPECT_EQ(lines.front(), QStringLiteral("t, мс\tU, В"));
     EXPECT_EQ(lines.size(), 102);
 }
 

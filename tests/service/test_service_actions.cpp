@@ -126,12 +126,17 @@ TEST_F(ServiceActions, TheChannelTestOfAGoodHubReportsNoErrors) {
     EXPECT_EQ(answers.Calls()[1].text, QStringLiteral("Проходов 3:\r\nОшибок не обнаружено."));
     EXPECT_EQ(Matching(bench.Host(0).Requests(), "TEST").size(), 3u);
 
-    // Nothing is tested for a number that is none or not above 0.
+    // A number that is none or not above 0 is refused naming the count's range and asked again;
+    // nothing is tested.
     for (const char* text : {"x", "0", "-2"}) {
         answers.Clear();
         answers.AnswerText(QString::fromLatin1(text));
         main->acMeasureTestExecute();
-        EXPECT_EQ(answers.Calls().size(), 1u) << text;
+        ASSERT_EQ(answers.Calls().size(), 3u) << text;
+        EXPECT_EQ(answers.Calls()[1].text,
+                  QStringLiteral("Поле \"Количество проходов\": значение \"%1\" не принято.\r\nВведите целое "
+                                 "число от 1 до 1000.")
+                      .arg(QString::fromLatin1(text)));
     }
     EXPECT_EQ(Matching(bench.Host(0).Requests(), "TEST").size(), 3u);
 }

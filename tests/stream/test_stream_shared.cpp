@@ -13,6 +13,7 @@
 #include "FrameworkTestSupport.h"
 #include "LabMessages.h"
 #include "MemoryProcessTable.h"
+#include "SeparatorScope.h"
 #include "TfmDatMeasureMDI.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -335,6 +336,23 @@ TEST(StreamExport, MarkedOrBounded) {
     QStringList lines;
     tStreamExport::AllPoints(win.w, QStringLiteral("t, с\t, °C"), win.line, &lines);
     EXPECT_EQ(lines, QStringList{QStringLiteral("t, с\t, °C")});
+}
+
+// A column keeps one number of decimals whatever its values hold: a format's optional digits are
+// written out as far as the column's longest number needs, where they followed each value ("0.0",
+// "0.01", "0.011"); a word or an exponent is left as it is.
+TEST(StreamExport, AColumnKeepsOneNumberOfDecimals) {
+    const SeparatorScope comma(u',');
+    Window win;
+    win.w->FFormatX = QStringLiteral("0.0###");
+    win.w->FFormatY = QStringLiteral("0.###");
+    for (const auto& [x, y] : {std::pair{0.0, 20.0}, {0.01, 20.5}, {0.011, 21.25}}) win.line->AddXY(x, y);
+    QStringList lines;
+    tStreamExport::AllPoints(win.w, QStringLiteral("t, с\tt, °C"), win.line, &lines);
+    EXPECT_EQ(lines, QStringList({"t, с\tt, °C", "0,000\t20,00", "0,010\t20,50", "0,011\t21,25"}));
+    QStringList mixed{"a\tb\tc", "1,5\t1E5\t-3", "2\tтекст\t-0,25"};
+    tStreamExport::EvenDecimals(&mixed, 1);
+    EXPECT_EQ(mixed, QStringList({"a\tb\tc", "1,5\t1E5\t-3,00", "2,0\tтекст\t-0,25"}));
 }
 
 // Automatic adding writes by the table's mode, only with the option on and a table; the table's

@@ -139,7 +139,7 @@ TEST(TemperatureWindow, AveragesAndExports) {
     EXPECT_TRUE(win.w->cbMode->isEnabled());
     QStringList lines;
     win.w->ExportToList(&lines);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("t, с\t, °C"), Dec(QStringLiteral("0,0875\t3"))}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("t, с\tt, °C"), Dec(QStringLiteral("0,0875\t3"))}));
     win.w->OnMeasureStart();
     win.Add({10, 10, 10, 10, 10});
     ASSERT_EQ(win.w->Line0->Count(), 1);
@@ -161,7 +161,7 @@ TEST(TemperatureWindow, AveragesAndExports) {
     EXPECT_EQ(table, (QStringList{QStringLiteral("t, с\tТемпература, °C"), Dec(QStringLiteral("0,0875\t10"))}));
     lines.clear();
     win.w->ExportToList(&lines);
-    EXPECT_EQ(lines.first(), QStringLiteral("t, с\t, °C"));
+    EXPECT_EQ(lines.first(), QStringLiteral("t, с\tt, °C"));
 }
 
 // Zoom steps undone one per double click on every axis; without history nothing changes.
@@ -358,12 +358,15 @@ TEST(SyringeWindow, ToolBar) {
     win.answers.AnswerText(QStringLiteral("12\r\nZERO"));
     win.w->ToolButton4->click();
     EXPECT_EQ(win.TakeSent(), (Sent{{QStringLiteral("DIAMETER=12,5"), 0}}));
+    // A text that is no diameter is refused naming the field, and asked again.
     const auto& calls = win.answers.Calls();
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].caption, QStringLiteral("Ввод данных"));
     EXPECT_EQ(calls[0].text, QStringLiteral("Введите диаметр шприца, мм"));
     EXPECT_EQ(calls[0].value, QStringLiteral("10"));
-    EXPECT_EQ(calls[3].text, QString::fromUtf8(tTypedCommandText::kRefusal));
+    EXPECT_TRUE(calls[3].text.startsWith(QStringLiteral("Поле \"Диаметр шприца, мм\": значение \"12")))
+        << calls[3].text.toStdString();
+    EXPECT_TRUE(calls[3].text.endsWith(QStringLiteral("Введите число от 1 до 100.")));
 }
 
 // A run locks every action of the window's action lists, the plot's zooming and panning and the

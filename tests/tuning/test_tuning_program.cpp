@@ -134,7 +134,8 @@ TEST(TuningProgram, ANotReadySensorRefusesTheStartAndTheWindowsOpenWithTheirSens
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     EXPECT_EQ(boxes.count(u'|'), 4) << boxes.toStdString();
     EXPECT_TRUE(boxes.startsWith(QStringLiteral("Ввод данных|0|Введите концентрацию CO2, ppm:\nВнимание|")));
-    EXPECT_TRUE(boxes.contains(QStringLiteral("Датчик R619, подключенный к порту 0, не готов")));
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Датчик R619 (№ 0 в списке, порт 0 измерительного блока ")));
+    EXPECT_TRUE(boxes.contains(QStringLiteral(") не готов к проведению измерений.")));
 }
 
 // J449 attached directly on the test's serial port, counting its samples: the power entered reaches

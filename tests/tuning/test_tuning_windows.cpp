@@ -188,7 +188,7 @@ TEST(OpticalWindows, AveragingFollowsTheDatesDotsAndTheFormsAreSet) {
     EXPECT_EQ(r.window->FMaxX, 60);
     EXPECT_EQ(r.window->FMaxY, 100);
     EXPECT_EQ(r.window->edAVG->text(), QStringLiteral("10"));
-    EXPECT_EQ(r.window->Plot0->LeftAxis()->Caption(), QStringLiteral("т, %"));
+    EXPECT_EQ(r.window->Plot0->LeftAxis()->Caption(), QStringLiteral("τ, %"));
     EXPECT_EQ(r.window->bbSetup->text(), QStringLiteral("&Настройка"));
 }
 

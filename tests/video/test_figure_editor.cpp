@@ -147,27 +147,28 @@ TEST_F(FigureEditor, DraggingAnAxisEndTurnsTheFrameAndAnEmptyPressDragsNothing) 
     EXPECT_EQ(QPoint(frame->Scale.P1.X, frame->Scale.P1.Y), QPoint(10, 30));
 }
 
-// Either decimal separator whatever the locale's; a text that is no number raises, or with
-// RulerAnySeparator changes nothing.
+// Either decimal separator whatever the locale's; a text that is no number, or one out of the
+// segment's range, is told and asked again, and changes nothing.
 TEST_F(FigureEditor, TheRulerReadsEitherSeparator) {
     answers.AnswerText(QStringLiteral("2,x"));
-    EXPECT_THROW(editor->Ruler(), EConvertError);
-    EXPECT_EQ(editor->Frame()->ScaleLength, 1.0);
-    EXPECT_EQ(answers.Calls().back().value, QStringLiteral("1.0"));
-    EXPECT_EQ(answers.Calls().back().text, QStringLiteral("Введите длину масштабного отрезка"));
+    answers.Answer(IDOK);
     answers.AnswerText(QStringLiteral("2,5"));
     editor->Ruler();
     EXPECT_EQ(editor->Frame()->ScaleLength, 2.5);
+    ASSERT_EQ(answers.Calls().size(), 3u);
+    EXPECT_EQ(answers.Calls()[0].value, QStringLiteral("1.0"));
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Введите длину масштабного отрезка"));
+    EXPECT_EQ(answers.Calls()[1].text,
+              QStringLiteral("Поле \"Масштабный отрезок\": значение \"2,x\" не принято.\r\n"
+                             "Введите число от 0.01 до 100000."));
     answers.AnswerText(QStringLiteral("3.5"));
     editor->Ruler();
     EXPECT_EQ(editor->Frame()->ScaleLength, 3.5);
-    editor->RulerAnySeparator = true;
-    answers.AnswerText(QStringLiteral("4,25"));
-    editor->Ruler();
-    EXPECT_EQ(editor->Frame()->ScaleLength, 4.25);
-    answers.AnswerText(QStringLiteral("x"));
+    answers.AnswerText(QStringLiteral("0"));
+    answers.Answer(IDOK);
+    answers.Cancel();
     EXPECT_NO_THROW(editor->Ruler());
-    EXPECT_EQ(editor->Frame()->ScaleLength, 4.25);
+    EXPECT_EQ(editor->Frame()->ScaleLength, 3.5);
 }
 
 TEST_F(FigureEditor, ExportWritesTabbedLinesAndNothingForAnEmptyList) {

@@ -15,7 +15,7 @@ TfmV649::TfmV649(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV649"));
     AddCommandHandler(QStringLiteral("RANGE"), &TfmV649::OnSetRange);
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV649::OnSetVoltage);
-    SetYAxis(Plot0, QStringLiteral("I, мA"), 13);
+    SetYAxis(Plot0, QStringLiteral("I, мА"), 13);
     cbRange = tBarControls::Choice(this, "cbRange", {QStringLiteral("±300 мА"), QStringLiteral("±3000 мА")},
                                    0, &TfmV649::cbRangeChange);
     cbVoltage = tBarControls::QuantityChoice(

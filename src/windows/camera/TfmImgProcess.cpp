@@ -72,17 +72,17 @@ TfmImgProcess::TfmImgProcess(QWidget* owner) : QDialog(owner) {
     slMain->setSizes({407, 963 - 407});
     pnView->installEventFilter(this);
 
-    // A picture has neither frames nor times; every figure is shown; either separator is a number.
+    // A picture has neither frames nor times; every figure is shown.
     Figures->Stamp = [](tGraphicObject* figure) {
         figure->Frame = 0;
         figure->Time = 0;
     };
-    Figures->RulerAnySeparator = true;
     Figures->RowClickTargets = true;
     TActionList* list = Figures->alProcess;
     Figures->acActionsHide->setVisible(false);
-    Figures->acActionsPin->setText(QStringLiteral("acFixTool"));
-    Figures->acFiguresAxis->setText(QStringLiteral("acFiguresAxis"));
+    // The sheet's bar shows its buttons' captions: these two are named by what they do.
+    Figures->acActionsPin->setText(QStringLiteral("&Закрепить"));
+    Figures->acFiguresAxis->setText(QStringLiteral("&Оси координат"));
     Figures->acActionsDelete->setShortcut(QKeySequence(QStringLiteral("Ctrl+Del")));
     AddActions(list, this, kSheetActions);
     list->SetExecute(acCopyToClipboard, [this](QAction*) { acCopyToClipboardExecute(); });

@@ -172,7 +172,7 @@ void TfmBX::Plot0MouseUp(Qt::MouseButton button, int x, int y) {
     const double r = Plot0->BottomAxis()->ValueFromPixel(x);
     const double b = Plot0->LeftAxis()->ValueFromPixel(y);
     StatusBar1->showMessage(QStringLiteral("r, мм = ") + FormatFloat(QStringLiteral("0"), r) +
-                            QStringLiteral("\tВ, мТл = ") + FormatFloat(QStringLiteral("0.00"), b));
+                            QStringLiteral("\tB, мТл = ") + FormatFloat(QStringLiteral("0.00"), b));
     pV->SetPosition(r);
     pH->SetPosition(b);
     pV->SetVisible(true);

@@ -23,6 +23,7 @@
 #include "tDigitalForm.h"
 #include "tMainWindowSite.h"
 #include "tSingleStateStream.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ QWidget* Setting(QWidget* parent, const char* panel, const QString& caption, con
     row->addWidget(toolButton);
     return pn;
 }
+
+// The settings as the bar names them. A period up to an hour, counted up to ten thousand times, is
+// more than a lesson lasts; the multiplier joins that many periods into one, within the same count.
+const tTypedNumber kPeriodField{QStringLiteral("Период, с"), 1, 3600, 0};
+const tTypedNumber kCountField{QStringLiteral("Кол-во измерений"), 1, 10000, 0};
+const tTypedNumber kMultiplierField{QStringLiteral("Множитель"), 1, 10000, 0};
 
 }  // namespace
 
@@ -129,21 +136,16 @@ const QStringList& TfmG577::TableFooters() {
     return footers;
 }
 
-bool TfmG577::AskWholeNumber(const QString& prompt, QLineEdit* edit) {
+bool TfmG577::AskWholeNumber(const tTypedNumber& field, const QString& prompt, QLineEdit* edit) {
     QString value = edit->text();
-    for (;;) {
-        if (!InputQuery(LoadStr(20005), prompt, value)) return false;
-        bool ok = false;
-        const int n = value.trimmed().toInt(&ok);
-        if (ok && n >= 1) {
-            edit->setText(QString::number(n));
-            return true;
-        }
-    }
+    double n = 0;
+    if (!field.Ask(LoadStr(20005), prompt, value, &n)) return false;
+    edit->setText(QString::number(static_cast<int>(n)));
+    return true;
 }
 
 void TfmG577::sbEditPeriodClick() {
-    if (!AskWholeNumber(QStringLiteral("Введите период измерений, с:"), lbePeriod)) return;
+    if (!AskWholeNumber(kPeriodField, QStringLiteral("Введите период измерений, с:"), lbePeriod)) return;
     const int p = Period();
     Plot0->BottomAxis()->SetMinMax(0, p);
     Plot1->BottomAxis()->SetMinMax(0, CountsSpan(p));
@@ -152,11 +154,11 @@ void TfmG577::sbEditPeriodClick() {
 }
 
 void TfmG577::sbCountClick() {
-    AskWholeNumber(QStringLiteral("Введите количество измерений: "), lbeCount);
+    AskWholeNumber(kCountField, QStringLiteral("Введите количество измерений: "), lbeCount);
 }
 
 void TfmG577::sbIntervalClick() {
-    AskWholeNumber(QStringLiteral("Введите множитель: "), lbeInterval);
+    AskWholeNumber(kMultiplierField, QStringLiteral("Введите множитель: "), lbeInterval);
 }
 
 void TfmG577::SetXLimits(double, double) {}

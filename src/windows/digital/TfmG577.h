@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QToolButton;
+class tTypedNumber;
 class TfmG577Process;
 
 class TfmG577 : public TfmBinMeasureMDI {
@@ -65,8 +66,8 @@ public:
     QAction* acToolsProcess = nullptr;
 
 private:
-    // Asks for a whole number of at least 1 until one is given; false when cancelled.
-    bool AskWholeNumber(const QString& prompt, QLineEdit* edit);
+    // Asks for the field's number until one within its range is given; false when cancelled.
+    bool AskWholeNumber(const tTypedNumber& field, const QString& prompt, QLineEdit* edit);
     bool stopAsked_ = false;  // the run's own stop has been asked for
     tSingleStateParser parser_{this};
 };

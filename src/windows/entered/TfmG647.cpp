@@ -18,12 +18,18 @@
 #include "Utils.h"
 #include "tBarControls.h"
 #include "tEnteredInput.h"
+#include "tTypedNumber.h"
 
 namespace {
 // The cbInterpol item in which the sensor sends raw ADC codes.
 constexpr int kRawAdc = 2;
 const QString kLengthPrefix = QStringLiteral("L, мм = ");
 const QString kVolumePrefix = QStringLiteral("V, мл = ");
+// The syringe's scale as its buttons name it: the values are divided by the length, so it is a whole
+// millimetre at least; a syringe of a school set is well within a metre and a litre.
+const tTypedNumber kLengthField{QStringLiteral("L, мм"), 1, 1000, 0};
+const tTypedNumber kVolumeField{QStringLiteral("V, мл"), 0.1, 1000, 1};
+
 }  // namespace
 
 TfmG647::TfmG647(QWidget* owner) : TfmCalibratedSensor(owner) {
@@ -103,10 +109,9 @@ void TfmG647::OnGetMaxValue(const QString&, const QString& reply, bool& handled)
 
 void TfmG647::btnLClick() {
     QString text = QString::number(FSyringeLength);
-    if (!InputQuery(LoadStr(20005), QStringLiteral("Введите длину шприца, мм:"), text)) return;
-    // A text that is no whole number of at least 1 mm keeps the length: the volume is divided by it.
-    const int length = StrToIntDef(text, 0);
-    if (length >= 1) FSyringeLength = length;
+    double length = 0;
+    if (!kLengthField.Ask(LoadStr(20005), QStringLiteral("Введите длину шприца, мм:"), text, &length)) return;
+    FSyringeLength = static_cast<int>(length);
     btnL->setText(kLengthPrefix + QString::number(FSyringeLength));
     QPointer<TfmG647> self(this);
     SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
@@ -116,9 +121,7 @@ void TfmG647::btnLClick() {
 void TfmG647::btnVClick() {
     QString text = FormatFloat(QStringLiteral("0.#"), FSyringeVolume);
     double volume = 0;
-    do {
-        if (!InputQuery(LoadStr(20005), QStringLiteral("Введите объем шприца, мл:"), text)) return;
-    } while (!TryStrToFloatAnySep(text, &volume));
+    if (!kVolumeField.Ask(LoadStr(20005), QStringLiteral("Введите объем шприца, мл:"), text, &volume)) return;
     FSyringeVolume = volume;
     btnV->setText(kVolumePrefix + text);
     QPointer<TfmG647> self(this);

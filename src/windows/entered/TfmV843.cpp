@@ -9,7 +9,7 @@
 #include "tEnteredInput.h"
 
 namespace {
-const QString kOffsetPrefix = QStringLiteral("ф, B = ");
+const QString kOffsetPrefix = QStringLiteral("φ, В = ");
 }
 
 TfmV843::TfmV843(QWidget* owner) : TfmCalibratedSensor(owner) {
@@ -32,7 +32,7 @@ void TfmV843::AddValues(std::vector<double>* values, unsigned char channel, int 
 void TfmV843::sbSHEClick() {
     QString text = FormatFloat(QStringLiteral("0.000"), FPotentialOffset);
     double offset = 0;
-    if (!tEnteredInput::Ask(QStringLiteral("Введите потенциал, B:"), text, [&offset](const QString& typed) {
+    if (!tEnteredInput::Ask(QStringLiteral("Введите потенциал, В:"), text, [&offset](const QString& typed) {
             if (!TryStrToFloatAnySep(typed, &offset)) return LoadStr(1010);
             if (IsLess(offset, -0.5, 1e-6) || IsGreater(offset, 0.5, 1e-6))
                 return QStringLiteral("Потенциал должен лежать в пределах от -0,5 до 0,5 В.");

@@ -28,6 +28,7 @@
 #include "tLineRepaintLock.h"
 #include "tSingleLine.h"
 #include "tStatusLine.h"
+#include "tTypedNumber.h"
 
 TfmDatMeasureMDI::TfmDatMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner), tYAxisRange(this) {
     setObjectName(QStringLiteral("fmDatMeasureMDI"));
@@ -56,6 +57,7 @@ void TfmDatMeasureMDI::CreateComponents() {
     chAVG->setChecked(true);
     firstRow->insertWidget(3, chAVG);
     firstRow->insertWidget(4, edAVG);
+    AverageField().Bind(edAVG);
 
     pnStatusBar = new QWidget(this);
     pnStatusBar->setObjectName(QStringLiteral("pnStatusBar"));
@@ -144,6 +146,7 @@ void TfmDatMeasureMDI::Init() {
         FMaxY = FMinY + AxisSetting(settings, QStringLiteral("DeltaY"), 1, 2 * most, span, notes);
         chAVG->setChecked(tBoundedInt{0, 1, 1}.Read(settings, QStringLiteral("IsAverage"), &notes) != 0);
         edAVG->setText(QString::number(kAverage.Read(settings, QStringLiteral("Average"), &notes)));
+        tTypedNumber::Accept(edAVG);
         SetYLimits(FMinY, FMaxY);
         ShowValueNotes(notes);
     }
@@ -160,10 +163,13 @@ void TfmDatMeasureMDI::SaveSettings() {
     TfmMeasureMDI::SaveSettings();
 }
 
+tTypedNumber TfmDatMeasureMDI::AverageField() {
+    return {QStringLiteral("Усреднение"), double(kAverage.Min), double(kAverage.Max), 0};
+}
+
 int TfmDatMeasureMDI::AverageCount() const {
-    bool ok = false;
-    const int n = edAVG->text().toInt(&ok, 10);
-    return ok && n >= 1 ? n : 0;
+    const std::optional<double> n = AverageField().Read(edAVG->text());
+    return n ? static_cast<int>(*n) : 0;
 }
 
 int TfmDatMeasureMDI::StrictAverageCount() const {
@@ -199,6 +205,7 @@ void TfmDatMeasureMDI::InitExperiment(const tMySensor& sensor) {
     QStringList notes;
     edAVG->setText(QString::number(kAverage.Read(sensor.Params, QStringLiteral("Average"), sensor.FileName,
                                                  sensor.Section + QStringLiteral("_Params"), &notes)));
+    tTypedNumber::Accept(edAVG);
     ShowValueNotes(notes);
     TfmMeasureMDI::InitExperiment(sensor);
     SetYLimitsOf(sensor);

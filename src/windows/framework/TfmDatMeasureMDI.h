@@ -7,6 +7,7 @@
 #include "tBoundedInt.h"
 #include "tStatusLine.h"
 #include "tStreamDecoder.h"
+#include "tTypedNumber.h"
 #include "tYAxisRange.h"
 
 class QLineEdit;
@@ -35,7 +36,7 @@ public:
     void ClearReadouts() override;
     void InitExperiment(const tMySensor& sensor) override;
     void WriteDescriptor(TIniFile* ini, QString section) override;
-    // Also refuses an averaging count that is not a whole number of at least 1: the start stops
+    // Also refuses an averaging count that is not a whole number within kAverage: the start stops
     // before anything changes, rather than starting a run that could never complete an average.
     bool IsReadyToStart() override;
 
@@ -52,7 +53,10 @@ public:
     // The Y range of a scenario sensor: an end the scenario does not give keeps the window's own.
     void SetYLimitsOf(const tMySensor& sensor);
 
-    // The averaging count in edAVG, or 0 when it is no whole number of at least 1.
+    // The averaging field edAVG, "Усреднение": a whole number within kAverage, refused at once when typed
+    // outside it.
+    static tTypedNumber AverageField();
+    // The averaging count in edAVG, or 0 when it is no whole number within kAverage.
     int AverageCount() const;
     // The averaging count in edAVG as it stands; raises EConvertError when it is no whole number.
     int StrictAverageCount() const;

@@ -76,7 +76,7 @@ const QStringList& SilentErrorRequests() {
 
 TfmMeasureMDI::TfmMeasureMDI(QWidget* owner) : TfmMDI(owner) {
     setObjectName(QStringLiteral("fmMeasureMDI"));
-    setWindowTitle(QStringLiteral("fmMeasureMDI"));
+    setWindowTitle(QStringLiteral("Датчик"));
     CreateComponents();
     RegisterBaseHandlers();
 }

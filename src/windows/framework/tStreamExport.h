@@ -1,6 +1,6 @@
 #pragma once
 // The text export of a stream window: a caption line, then one "<x>\t<y>" line per sample in the
-// window's X and Y formats.
+// window's X and Y formats, every number of a column with the same decimals.
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +11,11 @@ class Tsp_XYDataSeries;
 class tStreamExport {
 public:
     static QString Line(const TfmMeasureMDI* window, double x, double y);
+    // Gives every number of a TAB column of lines[from..] the decimals of the column's number with the
+    // most, by trailing zeros, so a format's optional digits cannot make a column's decimals follow
+    // each value: "0.0", "0.01", "0.011" become "0.000", "0.010", "0.011". Texts of another kind (a
+    // word, an exponent) are left as they are.
+    static void EvenDecimals(QStringList* lines, qsizetype from = 0);
     // The caption line and every sample of the line.
     static void AllPoints(const TfmMeasureMDI* window, const QString& caption, const Tsp_XYDataSeries* line,
                           QStringList* out);

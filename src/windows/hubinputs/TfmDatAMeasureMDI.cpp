@@ -20,6 +20,7 @@
 #include "tEntryModePlacer.h"
 #include "tMarkedPoints.h"
 #include "tStreamExport.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -251,8 +252,11 @@ void TfmDatAMeasureMDI::acCalibrateCorrectionUpdate() {
 
 void TfmDatAMeasureMDI::acCalibrateCorrectionExecute() {
     QString text = FormatFloat(FFormatY, FCorrection);
-    if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите коррекцию объема, мл:"), text))
-        return;
+    // Taken from volumes of up to a litre, so no more than a litre either way.
+    static const tTypedNumber correction{QStringLiteral("Коррекция объема, мл"), -1000, 1000, 2};
     double v = 0;
-    if (TryStrToFloatAnySep(text, &v)) FCorrection = v;
+    if (!correction.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите коррекцию объема, мл:"), text,
+                        &v))
+        return;
+    FCorrection = v;
 }

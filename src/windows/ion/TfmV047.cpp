@@ -36,6 +36,7 @@
 #include "tPointAddedNotice.h"
 #include "tQuantityChoice.h"
 #include "tStreamAverager.h"
+#include "tStreamExport.h"
 #include "tStreamMarkers.h"
 
 namespace {
@@ -358,9 +359,19 @@ void TfmV047::ExportToList(QStringList* lines) {
     if (!lines) return;
     lines->append(Plot0->BottomAxis()->Caption() + QStringLiteral("\t1: ") + Plot0->LeftAxis()->Caption() +
                   QStringLiteral("\t2: ") + Plot1->LeftAxis()->Caption());
-    for (int i = 0; i < Line0->Count() && i < Line1->Count(); ++i)
-        lines->append(FormatFloat(FFormatX, Line0->X(i)) + u'\t' + FormatFloat(FFormatY, Line0->Y(i)) +
-                      u'\t' + FormatFloat(FFormatY, Line1->Y(i)));
+    // The values in the readouts' decimals; each column with one number of decimals.
+    const qsizetype from = lines->size();
+    const tFloatFormat x(FFormatX), y0(ReadoutFormat(0)), y1(ReadoutFormat(1));
+    for (int i = 0; i < Line0->Count() && i < Line1->Count(); ++i) {
+        QString line;
+        x.AppendTo(line, Line0->X(i));
+        line += u'\t';
+        y0.AppendTo(line, Line0->Y(i));
+        line += u'\t';
+        y1.AppendTo(line, Line1->Y(i));
+        lines->append(line);
+    }
+    tStreamExport::EvenDecimals(lines, from);
 }
 
 // ---- markers ----

@@ -44,11 +44,14 @@
 #include "tPlotStyle.h"
 #include "tPointAddedNotice.h"
 #include "tQuantityChoice.h"
+#include "tStreamExport.h"
 #include "tStreamMarkers.h"
 
 namespace {
 
 const QString kResultFormat = QStringLiteral("0.0#####");
+// A concentration in milligrams per litre, with the decimals of the axis's labels.
+const QString kConcentrationFormat = QStringLiteral("0.00");
 
 double Number(const QLineEdit* edit) {
     return StrToFloatAnySep(edit->text().trimmed());
@@ -147,9 +150,9 @@ void TfmV0U9::CreateAdditionPanel(QWidget* area) {
         return b;
     };
     lbeCo =
-        edit("lbeCo", QStringLiteral("Cо ="), QStringLiteral("Концентрация стандартного раствора"), false);
+        edit("lbeCo", QStringLiteral("Co ="), QStringLiteral("Концентрация стандартного раствора"), false);
     lbeVo =
-        edit("lbeVo", QStringLiteral("Vо ="), QStringLiteral("Объём порции стандартного раствора"), false);
+        edit("lbeVo", QStringLiteral("Vo ="), QStringLiteral("Объём порции стандартного раствора"), false);
     lbeVx = edit("lbeVx", QStringLiteral("Vx ="), QStringLiteral("Объём пробы"), false);
     bbSet = button("bbSet", QStringLiteral("Установить"));
     lbeDeltaC = edit("lbeDeltaC", QStringLiteral("dC ="), QString(), true);
@@ -199,7 +202,14 @@ double TfmV0U9::ToDisplayValue(double v) const {
 }
 
 QString TfmV0U9::ReadoutFormat(int) const {
-    return cbCh0->currentIndex() >= 2 ? PowerOfTenFormat() : SensorValueFormat();
+    switch (cbCh0->currentIndex()) {
+        case 2:
+            return PowerOfTenFormat();
+        case 3:
+            return kConcentrationFormat;
+        default:
+            return SensorValueFormat();
+    }
 }
 
 // ---- reply handlers ----
@@ -280,7 +290,7 @@ void TfmV0U9::cbCh0Change() {
     SendCommand(QStringLiteral("SENSOR0=%1").arg(index <= 1 ? index : 1), CMD_REPLY_NONE);
     if (!self) return;
     Plot0->LeftAxis()->SetCaption(cbCh0->currentText());
-    Plot0->LeftAxis()->SetLabelFormat(index <= 1 ? QStringLiteral("###0.##") : QStringLiteral("0.00E+00"));
+    Plot0->LeftAxis()->SetLabelFormat(index == 2 ? QStringLiteral("0.00E+00") : QStringLiteral("###0.##"));
     AskChannelState(0, false);
 }
 
@@ -314,7 +324,7 @@ void TfmV0U9::chAdditionClick() {
 double TfmV0U9::AdditionIncrement() const {
     const double co = Number(lbeCo), vo = Number(lbeVo), vx = Number(lbeVx);
     if (vx + vo == 0)
-        throw EConvertError(QStringLiteral("Vx + Vо = 0: приращение концентрации не определено."));
+        throw EConvertError(QStringLiteral("Vx + Vo = 0: приращение концентрации не определено."));
     return co * vo / (vx + vo);
 }
 
@@ -445,8 +455,17 @@ void TfmV0U9::FitYAxisToValues() {
 void TfmV0U9::ExportToList(QStringList* lines) {
     if (!lines) return;
     lines->append(Plot0->BottomAxis()->Caption() + u'\t' + Plot0->LeftAxis()->Caption());
-    for (int i = 0; i < Line0->Count(); ++i)
-        lines->append(FormatFloat(FFormatX, Line0->X(i)) + u'\t' + FormatFloat(FFormatY, Line0->Y(i)));
+    // The values in the readout's decimals; each column with one number of decimals.
+    const qsizetype from = lines->size();
+    const tFloatFormat x(FFormatX), y(ReadoutFormat(0));
+    for (int i = 0; i < Line0->Count(); ++i) {
+        QString line;
+        x.AppendTo(line, Line0->X(i));
+        line += u'\t';
+        y.AppendTo(line, Line0->Y(i));
+        lines->append(line);
+    }
+    tStreamExport::EvenDecimals(lines, from);
 }
 
 // ---- markers ----

@@ -81,8 +81,9 @@ public:
     std::unique_ptr<tStreamMarkers> Markers;
 
 protected:
-    // The potential and the activity index with the two decimals the sensor sends; an activity or a
-    // concentration, made from the index and spanning powers of ten, in three significant digits.
+    // The potential and the activity index with the two decimals the sensor sends; an activity, made
+    // from the index and spanning powers of ten, in three significant digits; a concentration in mg/l
+    // with two decimals. The export writes each quantity so too.
     QString ReadoutFormat(int channel) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

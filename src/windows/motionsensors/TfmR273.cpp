@@ -17,18 +17,7 @@
 #include "Utils.h"
 #include "tDecimalPoint.h"
 
-namespace {
-
-tAccGyroTexts OffsetTexts() {
-    // The status line writes "wy" without its comma; the readouts keep the combined window's labels.
-    tAccGyroTexts t = TfmR773::ChannelTexts();
-    t.Status[4] = QStringLiteral("wy рад/с = ");
-    return t;
-}
-
-}  // namespace
-
-TfmR273::TfmR273(QWidget* owner) : TfmAccGyroSensor(owner, OffsetTexts()) {
+TfmR273::TfmR273(QWidget* owner) : TfmAccGyroSensor(owner, TfmR773::ChannelTexts()) {
     setObjectName(QStringLiteral("fmR273"));
     FAccLinesOffered = false;
     PutRatesOnLeft();

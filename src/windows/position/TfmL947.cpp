@@ -26,8 +26,7 @@ const QString kStepForward = QStringLiteral("STEP=+");
 }  // namespace
 
 TfmL947::TfmL947(QWidget* owner)
-    // The axis caption begins with the Cyrillic capital Ha.
-    : TfmStreamWindow(owner, {QStringLiteral("Х, мм"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
+    : TfmStreamWindow(owner, {QStringLiteral("X, мм"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
     setObjectName(QStringLiteral("fmL947"));
     setWindowTitle(QStringLiteral("Датчик положения"));
     // This window writes nothing into the processing table: no add button.

@@ -257,7 +257,7 @@ void TfmProcess::CreatePages() {
         auto* clear = new QToolButton(pnCheck);
         clear->setObjectName(QStringLiteral("bbCheckClear"));
         clear->setText(QStringLiteral("X"));
-        clear->setToolTip(QStringLiteral("Очистить значения контрольных ячееек"));
+        clear->setToolTip(QStringLiteral("Очистить значения контрольных ячеек"));
         connect(clear, &QToolButton::clicked, this, [this] { bbCheckClearClick(); });
         bbCheckClear = clear;
         checks->addStretch();

@@ -140,7 +140,7 @@ void TfmProcess::vleSourceKeyPress(TValueListEditor* sender, QChar& key, const Q
 }
 
 void TfmProcess::bbCheckClearClick() {
-    if (MessageBox(QStringLiteral("Вы действительно хотите очистить значения контрольных ячееек?"),
+    if (MessageBox(QStringLiteral("Вы действительно хотите очистить значения контрольных ячеек?"),
                    LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // The table is not recomputed: columns an accepted answer released keep their values.

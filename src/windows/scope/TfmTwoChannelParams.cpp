@@ -42,8 +42,7 @@ void TfmTwoChannelParams::CreateCommonGroups(int timeItems) {
     for (int i = 0; i <= 9; ++i) positions << QString::number(i);
     cbStartupPos = List(startup, "cbStartupPos", positions, 0);
     startupForm->addRow(QStringLiteral("&Канал для запуска :"), cbChStartup);
-    // The unit letter here is the Latin B, as the sensor's own texts write it.
-    startupForm->addRow(QStringLiteral("&Уровень запуска, B :"), cbStartupLevel);
+    startupForm->addRow(QStringLiteral("&Уровень запуска, В :"), cbStartupLevel);
     startupForm->addRow(QStringLiteral("&Характер сигнала :"), cbSignalType);
     startupForm->addRow(QStringLiteral("&Положение на экране :"), cbStartupPos);
     FLayout->addWidget(startup);

@@ -43,10 +43,10 @@ TfmV949::TfmV949(QWidget* owner) : TfmTwoChannelSweep(owner) {
     FMinY = 0;
     FMaxY = 4095;
     FScreenBottom = 0;
-    FLevelName = QStringLiteral("U, B");
+    FLevelName = QStringLiteral("U, В");
     FLevelStatusName = FLevelName;
-    FChannelName[0] = QStringLiteral("U1, B");
-    FChannelName[1] = QStringLiteral("U2, B");
+    FChannelName[0] = QStringLiteral("U1, В");
+    FChannelName[1] = QStringLiteral("U2, В");
     Screen.MarkerPenWidth = 2;
     CreateComponents();
     FScopeSettings = new TfmY749_Params(this);

@@ -61,7 +61,7 @@ const QStringList& TfmY747::CorrectorKeys() {
 void TfmY747::CreateComponents() {
     // 10 divisions of the time base and of the sensitivity.
     Screen.CreatePlot(tSweepScreen::plRoundLabels | tSweepScreen::plEqualDivisions);
-    Plot0->LeftAxis()->SetCaption(QStringLiteral("U, B"));
+    Plot0->LeftAxis()->SetCaption(QStringLiteral("U, В"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, мс"));
     ZeroLine = Screen.CreateMarker("ZeroLine", Qt::gray, true, true);
     ZeroLine->SetPosition(0);

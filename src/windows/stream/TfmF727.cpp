@@ -63,7 +63,7 @@ void TfmF727::AddValues(std::vector<double>* values, unsigned char channel, int)
 }
 
 void TfmF727::ExportToList(QStringList* lines) {
-    tStreamExport::AllPoints(this, QStringLiteral("t, с\t, °C"), Line0, lines);
+    tStreamExport::AllPoints(this, QStringLiteral("t, с\tt, °C"), Line0, lines);
 }
 
 bool TfmF727::TableLines(QStringList& lines) {

@@ -15,6 +15,7 @@
 #include "tDriveBar.h"
 #include "tStreamExport.h"
 #include "tTypedCommandText.h"
+#include "tTypedNumber.h"
 
 TfmL747::TfmL747(QWidget* owner)
     : TfmStreamWindow(owner, {QStringLiteral("V, мл"), tStreamMarkers::tStyle::Sample, false}) {
@@ -68,10 +69,11 @@ void TfmL747::ToolButton1Click(QObject*) {
 
 void TfmL747::ToolButton4Click(QObject*) {
     QString text = QStringLiteral("10");
-    if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите диаметр шприца, мм"), text))
+    // A syringe of a school set, a millimetre to ten centimetres across.
+    static const tTypedNumber diameter{QStringLiteral("Диаметр шприца, мм"), 1, 100, 2};
+    if (!diameter.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите диаметр шприца, мм"), text))
         return;
-    // The sensor parses the text itself; only a control character, which would end or split the
-    // command, is kept from it.
+    // The sensor parses the accepted text itself, as typed.
     if (!tTypedCommandText::Accept(text)) return;
     SendCommand(QStringLiteral("DIAMETER=") + text, 0);
 }

@@ -10,5 +10,5 @@ TfmR613::TfmR613(QWidget* owner) : TfmR611(owner) {
     cbLedType->clear();
     cbLedType->addItems({QStringLiteral("Красный"), QStringLiteral("Зеленый"), QStringLiteral("Синий")});
     cbLedType->setCurrentIndex(0);
-    Plot0->LeftAxis()->SetCaption(QStringLiteral("т, %"));
+    Plot0->LeftAxis()->SetCaption(QStringLiteral("τ, %"));
 }

@@ -1,0 +1,200 @@
+// Every field a person types a number into, on a scripted relay: a text out of the field's range (a
+// zero, a negative, a number too large for any use, an empty text, a word) is refused at once with one
+// box that names the field and its range, and nothing reaches the sensor, the plot or the window's
+// setting; the question is asked again with the refused text, and a text within the range is taken.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "Dialogs.h"
+#include "FrameworkTestSupport.h"
+#include "SeparatorScope.h"
+#include "TfmDatAMeasureMDI.h"
+#include "TfmG577.h"
+#include "TfmG647.h"
+#include "TfmL747.h"
+#include "TfmV647.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYPlot.h"
+#include "tAxis.h"
+#include "tFigureEditor.h"
+#include "tTypedNumber.h"
+
+namespace {
+
+// The texts no field of a count, a size or a time takes.
+const QStringList kBadTexts = {"0", "-1", "1e300", "2147483647", "", "abc"};
+
+QString Refusal(const QString& field, const QString& typed, const QString& range) {
+    if (typed.isEmpty()) return QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(field, range);
+    return QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.").arg(field, typed, range);
+}
+
+struct Fields : ::testing::Test {
+    Fields() {
+        relay.Replies = {{"MIN_FREQ=?", "100"},
+                         {"MAX_FREQ=?", "100000"},
+                         {"FREQ=?", "500"},
+                         {"MIN_VALUE=?", "0"},
+                         {"MAX_VALUE=?", "100"}};
+        owner.resize(900, 700);
+    }
+    template <class W>
+    W* Open(const char* model) {
+        owner.SetRow(0, QString::fromLatin1(model));
+        auto* w = new W(&owner);
+        w->Tag = 0;
+        w->FModelCode = QString::fromLatin1(model);
+        w->ShowRowCaption(0, QLatin1String(model));
+        w->FNotifyClose = false;
+        w->Init();
+        windows.emplace_back(w);
+        return w;
+    }
+    // A question answered with the text, then cancelled once it asks again: the boxes it showed, and
+    // the commands it sent.
+    std::vector<DialogCall> AskAndCancel(const QString& typed, const std::function<void()>& ask) {
+        answers.Clear();
+        relay.Sent.clear();
+        answers.AnswerText(typed);
+        answers.Cancel();
+        ask();
+        return answers.Calls();
+    }
+
+    SeparatorScope comma{u','};
+    ScriptedAnswerer answers;
+    ScriptedRelay relay;
+    TestOwner owner;
+    std::vector<std::unique_ptr<TfmMeasureMDI>> windows;
+};
+
+}  // namespace
+
+// The questions of the windows: each refused text is told once, asked again, and changes nothing.
+TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange) {
+    auto* g577 = Open<TfmG577>("G577");
+    auto* g647 = Open<TfmG647>("G647");
+    auto* l747 = Open<TfmL747>("L747");
+    auto* s647 = Open<TfmDatAMeasureMDI>("S647");
+    QWidget host;
+    tFigureEditor editor(&host, &host, QStringLiteral("pbObjects"), &host);
+    editor.Layer->setGeometry(0, 0, 400, 300);
+    editor.AddFrameIfNone(50, 50);
+
+    // What each question leaves as it was: the settings, the plot's span, the scale.
+    auto g577State = [&] {
+        return QStringList{g577->lbePeriod->text(), g577->lbeCount->text(), g577->lbeInterval->text(),
+                           QString::number(g577->Plot0->BottomAxis()->Max()),
+                           QString::number(g577->Plot1->BottomAxis()->Max())};
+    };
+    auto g647State = [&] {
+        return QStringList{QString::number(g647->FSyringeLength), QString::number(g647->FSyringeVolume),
+                           g647->btnL->text(), g647->btnV->text()};
+    };
+    const QStringList correctionBad = {"1e300", "2147483647", "-1001", "", "abc"};
+    const struct {
+        const char* field;
+        const char* range;
+        QStringList bad;
+        std::function<void()> ask;
+        std::function<QStringList()> state;
+    } cases[] = {
+        {"Период, с", "целое число от 1 до 3600", kBadTexts, [&] { g577->sbEditPeriodClick(); }, g577State},
+        {"Кол-во измерений", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbCountClick(); },
+         g577State},
+        {"Множитель", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbIntervalClick(); }, g577State},
+        {"L, мм", "целое число от 1 до 1000", kBadTexts, [&] { g647->btnLClick(); }, g647State},
+        {"V, мл", "число от 0,1 до 1000", kBadTexts, [&] { g647->btnVClick(); }, g647State},
+        {"Диаметр шприца, мм", "число от 1 до 100", kBadTexts, [&] { l747->ToolButton4Click(nullptr); },
+         [] { return QStringList(); }},
+        {"Коррекция объема, мл", "число от -1000 до 1000", correctionBad,
+         [&] { s647->acCalibrateCorrectionExecute(); },
+         [&] { return QStringList{QString::number(s647->FCorrection)}; }},
+        {"Масштабный отрезок", "число от 0,01 до 100000", kBadTexts, [&] { editor.Ruler(); },
+         [&] { return QStringList{QString::number(editor.Frame()->ScaleLength)}; }},
+    };
+    for (const auto& c : cases) {
+        for (const QString& typed : c.bad) {
+            SCOPED_TRACE(std::string(c.field) + ": \"" + typed.toStdString() + '"');
+            const QStringList before = c.state();
+            const std::vector<DialogCall> calls = AskAndCancel(typed, c.ask);
+            ASSERT_EQ(calls.size(), 3u);
+            EXPECT_EQ(calls[0].kind, DialogCall::Input);
+            EXPECT_EQ(calls[1].kind, DialogCall::Message);
+            EXPECT_EQ(calls[1].caption, QStringLiteral("Внимание"));
+            EXPECT_EQ(calls[1].text.toStdString(),
+                      Refusal(QString::fromUtf8(c.field), typed, QString::fromUtf8(c.range)).toStdString());
+            // Asked again with the refused text, to be mended.
+            EXPECT_EQ(calls[2].kind, DialogCall::Input);
+            EXPECT_EQ(calls[2].value, typed);
+            EXPECT_EQ(c.state(), before);
+            EXPECT_TRUE(relay.Sent.empty()) << SentCommands(relay).join(u'|').toStdString();
+        }
+    }
+
+    // Texts within the range are taken, with either decimal separator where the field has decimals.
+    answers.Clear();
+    answers.AnswerText("3600");
+    g577->sbEditPeriodClick();
+    EXPECT_EQ(g577->lbePeriod->text(), "3600");
+    EXPECT_EQ(g577->Plot1->BottomAxis()->Max(), 6 * 3600);
+    answers.AnswerText("12.5");
+    l747->ToolButton4Click(nullptr);
+    EXPECT_EQ(SentCommands(relay).filter("DIAMETER"), QStringList{"DIAMETER=12.5 0"});
+    answers.AnswerText("-2,5");
+    s647->acCalibrateCorrectionExecute();
+    EXPECT_EQ(s647->FCorrection, -2.5);
+    answers.AnswerText("0,01");
+    editor.Ruler();
+    EXPECT_EQ(editor.Frame()->ScaleLength, 0.01);
+}
+
+// The averaging field beside the window's Y range: a refused text gives way to the field's last accepted
+// text as its typing ends, with the field's box; a text set by the window (a file's value) is accepted.
+TEST_F(Fields, TheAveragingFieldRefusesATextOutOfItsRangeWhenItsTypingEnds) {
+    auto* w = Open<TfmV647>("V647");
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->edAVG->setText(QStringLiteral("25"));
+    EXPECT_EQ(w->AverageCount(), 25);
+    const QStringList bad = QStringList(kBadTexts) << "2000000000"
+                                                   << "10001";
+    for (const QString& typed : bad) {
+        SCOPED_TRACE(typed.toStdString());
+        answers.Clear();
+        w->edAVG->selectAll();
+        w->edAVG->del();
+        QTest::keyClicks(w->edAVG, typed);
+        QTest::keyClick(w->edAVG, Qt::Key_Return);
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
+        EXPECT_EQ(answers.Calls()[0].text.toStdString(),
+                  Refusal(QStringLiteral("Усреднение"), typed, QStringLiteral("целое число от 1 до 10000"))
+                      .toStdString());
+        EXPECT_EQ(w->edAVG->text(), QStringLiteral("25"));
+        EXPECT_EQ(w->AverageCount(), 25);
+    }
+    // A text left without its typing ended is refused by the check a start makes, the same way.
+    answers.Clear();
+    w->edAVG->setText(QStringLiteral("1e300"));
+    EXPECT_EQ(w->AverageCount(), 0);
+    EXPECT_FALSE(w->IsReadyToStart());
+    EXPECT_FALSE(tTypedNumber::FieldsAccepted(w));
+    EXPECT_EQ(answers.Texts(), QStringList{Refusal(QStringLiteral("Усреднение"), QStringLiteral("1e300"),
+                                                   QStringLiteral("целое число от 1 до 10000"))});
+    EXPECT_EQ(w->edAVG->text(), QStringLiteral("25"));
+    EXPECT_TRUE(tTypedNumber::FieldsAccepted(w));
+    // Typed within the range, the count is taken.
+    answers.Clear();
+    w->edAVG->selectAll();
+    w->edAVG->del();
+    QTest::keyClicks(w->edAVG, QStringLiteral("10000"));
+    QTest::keyClick(w->edAVG, Qt::Key_Return);
+    EXPECT_TRUE(answers.Calls().empty());
+    EXPECT_EQ(w->AverageCount(), 10000);
+}
