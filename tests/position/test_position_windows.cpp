@@ -157,10 +157,7 @@ TEST(PositionWindow, AveragesMarkersAndExport) {
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 3);
     win.w->MouseUpAt(mbLeft, 7.4);
     EXPECT_EQ(win.w->lbData->text(),
-              Dec(QStringLiteral(" t, с = 7.5000
- X, мм = 5.500
-dt, с = 4.0000
-dX, мм = 3.500")));
+              Dec(QStringLiteral(" t, с = 7.5000\r\n X, мм = 5.500\r\ndt, с = 4.0000\r\ndX, мм = 3.500")));
     EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("X, мм = 5.500")));
     Tsp_LineMarker source(nullptr);
     source.SetPosition(7.5);
