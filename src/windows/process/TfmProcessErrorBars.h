@@ -41,7 +41,7 @@ public:
         if (l > ax || r < ax || t > ay || b < ay) return false;
         const int toLeft = ax - std::max(l, 0), toRight = std::min(r, width_ - 1) - ax;
         const int up = ay - std::max(t, 0), down = std::min(b, height_ - 1) - ay;
-        if ((toLeft | toRight | up | down) >= kFar) return false;
+        if (std::max({toLeft, toRight, up, down}) >= kFar) return false;
         bands_[size_t(ay >> bandShift_)].push_back(uint32_t(ay * width_ + ax) | uint64_t(toLeft + 1) << 32 |
                                                    uint64_t(toRight + 1) << 40 | uint64_t(up + 1) << 48 |
                                                    uint64_t(down + 1) << 56);
