@@ -80,9 +80,24 @@ bool tErrorBarCover::Begin(const QRect& area) {
 }
 
 void tErrorBarCover::Lay(SymbolStamp& stamp) {
-    // Each pixel's farthest reach, band by band; the rows the bars cover.
     const int h = height_;
     const size_t w = size_t(width_);
+    // A few bars against the area's pixels are set each on its own: the sweep costs a few steps for
+    // every pixel of the rows the bars cover, a bar as many as its own pixels.
+    size_t count = 0;
+    for (const std::vector<uint64_t>& band : bands_) count += band.size();
+    if (count * 16 < w * size_t(h)) {
+        for (std::vector<uint64_t>& band : bands_) {
+            for (const uint64_t b : band) {
+                const int at = int(uint32_t(b)), x = area_.left() + at % width_, y = area_.top() + at / width_;
+                stamp.Line(QPoint(x - (uint8_t(b >> 32) - 1), y), QPoint(x + (uint8_t(b >> 40) - 1), y));
+                stamp.Line(QPoint(x, y - (uint8_t(b >> 48) - 1)), QPoint(x, y + (uint8_t(b >> 56) - 1)));
+            }
+            band.clear();
+        }
+        return;
+    }
+    // Each pixel's farthest reach, band by band; the rows the bars cover.
     int first = h, last = -1, farUp = 0, farDown = 0;
     uint8_t *const left = left_.data(), *const right = right_.data(), *const up = up_.data(),
                    *const down = down_.data();
