@@ -4,16 +4,20 @@
 // fit ("Подбор функции", the straight line Y=A·X+B and the formula curve Y=B·e^(A·X)) over 10^6 points
 // and the plot's redraw after it. Two clouds of points: `saw`, a voltage ramp measured over and over
 // with its current (an I(U) run: the same few thousand values again every tooth), and `cloud`, points
-// strewn at random over the field (every pixel a point or two), with error bars and (`cloud:2`) without.
-// Goals: every draw at 10^6 points within 100 ms, as without error bars; the fit within 1 s.
-// Run on the offscreen platform, Release:
-//   QT_QPA_PLATFORM=offscreen build-rel/bench/process/bench_process_errorbars
+// strewn at random over the field (every pixel a point or two), with error bars and (`cloud:2`) without;
+// and (`BM_ErrorBarCloudBeside`) the cloud with error bars and without redrawn in turn in one run.
+// Goals: the cloud's redraw with error bars at 10^6 points within 2x its redraw without them, as
+// `BM_ErrorBarCloudBeside` measures them in one run, and within 100 ms on a quiet machine; every other
+// draw at 10^6 points within 100 ms; the fit within 1 s.
+// Run on the offscreen platform, Release, pinned:
+//   QT_QPA_PLATFORM=offscreen taskset -c 6 build-rel/bench/process/bench_process_errorbars
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QStringList>
 #include <QTabWidget>
+#include <ctime>
 #include <memory>
 #include <random>
 
@@ -70,13 +74,8 @@ struct Chart {
     Tsp_XYLine* points = nullptr;
 };
 
-// One window at a time, filled once for the benchmarks of its shape and size that follow each other.
-Chart& ChartOf(Shape shape, int64_t n) {
-    if (BenchOnce()) n = std::min<int64_t>(n, 1000);
-    // Kept past the benchmarks' end: a window goes before the application, not after it at exit.
-    static Chart& chart = *new Chart;
-    static std::pair<Shape, int64_t> made{kSaw, -1};
-    if (made == std::make_pair(shape, n)) return chart;
+// A window of a chart of n points of that shape, shown at its chart page and drawn once.
+void Fill(Chart& chart, Shape shape, int64_t n) {
     chart = {};
     chart.window = std::make_unique<TfmProcess>(nullptr);
     TfmProcess& w = *chart.window;
@@ -112,6 +111,16 @@ Chart& ChartOf(Shape shape, int64_t n) {
     chart.plot = qobject_cast<Tsp_XYPlot*>(w.FindComponentByName(QStringLiteral("Plot0")));
     chart.points = qobject_cast<Tsp_XYLine*>(w.FindComponentByName(QStringLiteral("Points0")));
     chart.plot->GrabBitmap();  // the warm-up
+}
+
+// One window at a time, filled once for the benchmarks of its shape and size that follow each other.
+Chart& ChartOf(Shape shape, int64_t n) {
+    if (BenchOnce()) n = std::min<int64_t>(n, 1000);
+    // Kept past the benchmarks' end: a window goes before the application, not after it at exit.
+    static Chart& chart = *new Chart;
+    static std::pair<Shape, int64_t> made{kSaw, -1};
+    if (made == std::make_pair(shape, n)) return chart;
+    Fill(chart, shape, n);
     made = {shape, n};
     return chart;
 }
@@ -205,6 +214,38 @@ const bool kRegistered = [] {
                     ->Unit(benchmark::kMillisecond);
     return true;
 }();
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The cloud with error bars and the same cloud without them, redrawn in turn in one run: the CPU time
+// of each redraw (`bars_ms`, `plain_ms`) and their ratio (`ratio`), which the machine's load and state
+// move far less than either time.
+void BM_ErrorBarCloudBeside(benchmark::State& state) {
+    const int64_t n = BenchOnce() ? std::min<int64_t>(state.range(0), 1000) : state.range(0);
+    Chart bars, plain;
+    Fill(bars, kCloud, n);
+    Fill(plain, kPlainCloud, n);
+    double barsMs = 0, plainMs = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuMs();
+        QImage withBars = bars.plot->GrabBitmap();
+        benchmark::DoNotOptimize(withBars.constBits());
+        const double t1 = ThreadCpuMs();
+        QImage without = plain.plot->GrabBitmap();
+        benchmark::DoNotOptimize(without.constBits());
+        const double t2 = ThreadCpuMs();
+        barsMs += t1 - t0, plainMs += t2 - t1;
+    }
+    state.counters["bars_ms"] = benchmark::Counter(barsMs, benchmark::Counter::kAvgIterations);
+    state.counters["plain_ms"] = benchmark::Counter(plainMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = plainMs > 0 ? barsMs / plainMs : 0;
+    Label(state, bars);
+}
+BENCHMARK(BM_ErrorBarCloudBeside)->Arg(1000)->Arg(1000000)->ArgName("points")->Unit(benchmark::kMillisecond);
 
 // "Подбор функции" with the curve type of that index, then the plot's redraw after it.
 void Fit(benchmark::State& state, bool redraw) {

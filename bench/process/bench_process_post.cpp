@@ -20,11 +20,14 @@
 // raster engine's pooled helper threads (`pool_us`, `pool_waits`) and of the X connection's reader thread
 // (`xreader_us`, `xreader_waits`), and the share of one core the process and the X server take together
 // while the posts come (`core_pct`); `SpacedWake`, the same window's loop woken
-// every 20 ms with no post, what the wakes alone cost. `EditBesideCheck`, a cell of a stored record edited in
+// every 20 ms with no post, what the wakes alone cost; `SpacedPostBesideWake`, the two in one run, one
+// after the other in one window, with the program's and the X server's share of a core in each and the
+// posts' share against the wakes' (`ratio`). `EditBesideCheck`, a cell of a stored record edited in
 // an editable table of five numbers with one answer check naming a record (":F1_2*2"), 10^3 to 10^6 records:
 // the check reads what it names, not every record. Goals: spaced posts into 10^6 records within 2 % of one
-// core, the program and the X server together; a spaced post with its pass <= 0.5 ms at every size; an edit
-// beside a check <= 10 ms at 10^6.
+// core, the program and the X server together, median over a run, or, where the machine's own wake is
+// the floor, within 2x the bare wakes measured in the same run (`SpacedPostBesideWake`'s `ratio`); a
+// spaced post with its pass <= 0.5 ms at every size; an edit beside a check <= 10 ms at 10^6.
 //
 // Every case fills its table (controls disabled), shows the window at the page it names, writes a
 // warm-up round (the first writes of a process run cold, several times slower), then times a fixed
@@ -63,6 +66,7 @@ namespace {
 
 const int kWarmUp = BenchOnce() ? 1 : 20;
 const int kPosts = BenchOnce() ? 2 : 100;
+const int kSpacedRounds = BenchOnce() ? 2 : 250;
 
 tMyExperiment Experiment() {
     tMyExperiment e;
@@ -388,6 +392,69 @@ void Spaced(benchmark::State& state, bool post) {
                        .toStdString());
 }
 
+// The same window's loop woken every 20 ms with nothing posted, then a record posted every 20 ms, in
+// one run: the share of one core of the program and of the X server in each (`wake_pct`,
+// `wake_xserver_pct`, `post_pct`, `post_xserver_pct`, the wakes' and posts' own rounds alone, the
+// showings of the last posts included) and the posts' share against the bare wakes' (`ratio`), which
+// the machine's state moves far less than either share.
+void BM_SpacedPostBesideWake(benchmark::State& state) {
+    const int records = int(state.range(0));
+    TfmProcess w(nullptr);
+    w.LoadExperiment(Experiment());
+    TJvMemoryData* t = w.jvmdTable;
+    Fill(t, records);
+    w.pcProcess->setCurrentWidget(w.tsTable);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
+    w.showMaximized();
+    ShowPass({});
+    TDBGridEh* grid = w.Grid();
+    const qint64 server = XServerPid();
+    int i = 0;
+    double next = WallMicros();
+    auto round = [&](bool post) {
+        if (post) AppendAndPost(t, i);
+        ++i;
+        ShowPass({});
+        next = std::max(next + 20000, WallMicros());
+        RunLoopUntil(next);
+    };
+    // One phase of rounds: the process's and the X server's share of one core over it, in percent.
+    struct Share {
+        double program = 0, xserver = 0;
+    };
+    auto phase = [&](bool post, int rounds) {
+        RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
+        next = WallMicros();
+        const double start = next, cpu = CpuMicros(), serverCpu = server ? ProcessCpuMicros(server) : 0;
+        for (int k = 0; k < rounds; ++k) round(post);
+        RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
+        ShowPass({});
+        const double span = WallMicros() - start;
+        return Share{100 * (CpuMicros() - cpu) / span,
+                     server ? 100 * (ProcessCpuMicros(server) - serverCpu) / span : 0};
+    };
+    for (int k = 0; k < kWarmUp; ++k) round(true);
+    Share wake, post;
+    int phases = 0;
+    for (auto _ : state) {
+        const Share a = phase(false, kSpacedRounds), b = phase(true, kSpacedRounds);
+        wake.program += a.program, wake.xserver += a.xserver;
+        post.program += b.program, post.xserver += b.xserver;
+        ++phases;
+    }
+    state.counters["wake_pct"] = wake.program / phases;
+    state.counters["wake_xserver_pct"] = wake.xserver / phases;
+    state.counters["post_pct"] = post.program / phases;
+    state.counters["post_xserver_pct"] = post.xserver / phases;
+    state.counters["ratio"] = (post.program + post.xserver) / std::max(1e-9, wake.program + wake.xserver);
+    if (grid->ShowingDue()) state.SkipWithError("the last posts were never shown");
+    state.SetLabel(QStringLiteral("%1 records, %2 rounds of each%3")
+                       .arg(records)
+                       .arg(kSpacedRounds)
+                       .arg(server ? QStringLiteral(", X server %1").arg(server) : QString())
+                       .toStdString());
+}
+
 void BM_SpacedPost(benchmark::State& state) {
     Spaced(state, true);
 }
@@ -528,9 +595,9 @@ BENCHMARK(BM_RecomputeAfterBatch)
 
 // Spaced posts and wakes: 250 rounds (5 s) each, enough for the showings, the X server's and the
 // machine's share to settle; edits beside a check: a few rounds, timed as above.
-const int kSpacedRounds = BenchOnce() ? 2 : 250;
 BENCHMARK(BM_SpacedPost)->Apply(EverySize)->Iterations(kSpacedRounds);
 BENCHMARK(BM_SpacedWake)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(kSpacedRounds);
+BENCHMARK(BM_SpacedPostBesideWake)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditBesideCheck)->Apply(EverySize)->Iterations(BenchOnce() ? 2 : 20);
 
 }  // namespace

@@ -482,9 +482,14 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
         }
         const int count = handsAgain ? pick(i, end, std::true_type{}) : pick(i, end, std::false_type{});
         if (pass) {
+            // (each field set in place: a whole point made aside and copied over stalls on its parts)
             for (int k = 0; k < count; ++k) {
                 const auto& [index, x, y, at] = picked[k];
-                block[k] = {Pixel(at), x, y, index, handsAgain && again[k]};
+                tCustomPoint& b = block[k];
+                b.pixel = Pixel(at);
+                b.x = x, b.y = y;
+                b.stored = index;
+                b.again = handsAgain && again[k];
             }
             if (count > 0) pass(block, count);
             continue;

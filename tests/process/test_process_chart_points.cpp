@@ -462,6 +462,89 @@ TEST(ProcessRecalc, TheLongerErrorBarsOfPointsOnOnePixelShow) {
     }
 }
 
+// A cloud of points with error bars keeps the pixels it was drawn with when each pass drew a point's
+// bars as it came and, of the points on a pixel drawn before, those reaching further on over the rest
+// (the image stored was drawn so): points strewn at random, points a fraction of a pixel apart on a
+// coarse grid, points equal to one before them with other errors (the last one's bars drawn for all),
+// bars of no length, reversed ones and ones far beyond the field, points just outside it; in a chart
+// read in the records' order and in one sorted by X, on an image whose pixels are set directly and
+// through the painter alike. Five times as many points, the bars many against the field's pixels, are
+// set directly as the painter draws each point's bars.
+TEST(ProcessRecalc, ErrorBarCloudKeepsItsPixels) {
+    for (int sort : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "sort " << sort);
+        auto w = LoadProcess({{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_Points_X=X",
+                               "Chart0_Points_Y=Y", "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=:F",
+                               "Chart0_ManualLimits=1", "Chart0_X_Max=10", "Chart0_Y_Max=10",
+                               QStringLiteral("Chart0_Sort=%1").arg(sort)},
+                              FloatFields({"X", "Y", "E", "F"})});
+        // (numbers made from the generator's words alone: the same on every library)
+        std::mt19937 rng(11);
+        auto unit = [&] { return double(rng() % 1000000) / 1000000; };
+        std::vector<std::vector<double>> records;
+        TJvMemoryData* t = w->jvmdTable;
+        // Appends n records of the cloud and reads the chart's points from the table.
+        auto add = [&](int n) {
+            const TDataSetNotifyEvent handler = t->AfterPost;
+            t->AfterPost = nullptr;
+            for (int k = 0; k < n; ++k) {
+                const int kind = int(rng() % 8);
+                double x = -0.5 + 11 * unit(), y = -0.5 + 11 * unit();
+                if (kind < 3) {
+                    x = double(rng() % 21) / 2 + double(rng() % 5) * 4e-3;
+                    y = double(rng() % 21) / 2 + double(rng() % 5) * 4e-3;
+                } else if (kind == 3 && !records.empty()) {
+                    const std::vector<double>& before = records[rng() % records.size()];
+                    x = before[0], y = before[1];
+                }
+                double e = 0.8 * unit() * unit() * unit(), f = 0.8 * unit() * unit() * unit();
+                if (rng() % 60 == 0) e = 30;
+                if (rng() % 60 == 0) f = -25;
+                if (rng() % 20 == 0) e = f = 0;
+                if (rng() % 20 == 0) e = -e;
+                records.push_back({x, y, e, f});
+                AddRecord(t, records.back());
+            }
+            t->AfterPost = handler;
+            w->RefreshChartPoints(0, t, false);
+        };
+        add(4000);
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+        auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+        ASSERT_TRUE(points && plot);
+        ASSERT_EQ(points->Count(), 4000);
+        plot->resize(400, 300);
+        auto drawn = [&](QImage::Format format) {
+            QImage image(plot->size(), format);
+            image.fill(Qt::white);
+            {
+                QPainter p(&image);
+                points->Draw(p, plot->FieldRect());
+            }
+            return image.convertToFormat(QImage::Format_RGB32);
+        };
+        auto differ = [](const QImage& a, const QImage& b) {
+            int n = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+            return n;
+        };
+        const QImage reference =
+            QImage(QStringLiteral(TARVEL_TEST_DATA "/process/errorbar_cloud.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(reference.size(), plot->size());
+        for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888}) {
+            SCOPED_TRACE(testing::Message() << "format " << format);
+            EXPECT_EQ(differ(drawn(format), reference), 0);
+        }
+        // Denser, the bars many against the field's pixels: set directly, as the painter draws each
+        // point's bars.
+        add(16000);
+        const QImage dense = drawn(QImage::Format_RGB32);
+        EXPECT_EQ(differ(dense, drawn(QImage::Format_RGBX8888)), 0);
+        EXPECT_NE(differ(dense, reference), 0);
+    }
+}
+
 TEST(ProcessRecalc, PointsOfNoFiniteNumberAreNotDrawn) {
     // An overflow gives an infinity, and an infinity less itself no number.
     QStringList process{"tsChart.TabVisible=TRUE",     "ChartCount=2",

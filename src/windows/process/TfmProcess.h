@@ -45,6 +45,7 @@ class TColumnEh;
 class TDBGridEh;
 class TField;
 struct tCustomPoint;
+class tErrorBarCover;
 class TJvDataSource;
 class TJvMemoryData;
 class TPanel;
@@ -426,6 +427,8 @@ public:
         } seen_;
     };
     std::map<int, tPointErrors> PointErrors;
+    // The pixels the error bars of a chart's pass cover, kept from pass to pass (TfmProcessErrorBars.h).
+    std::shared_ptr<tErrorBarCover> ErrorBarCover;
     int TableFieldCount = 0;
     int StartChartIndex = 1;
     std::map<const Tsp_XYPlot*, int> LegendPositions;

@@ -1,259 +1,343 @@
 // The points of a chart with error bars, as a plot pass hands them to the processing window: each
-// point's symbol and bars, and of the points on one pixel the bars that reach further than those drawn
-// there.
+// point's symbol and bars, the bars of the points on one pixel each drawn.
+#include "TfmProcessErrorBars.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QPainter>
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "SymbolStamp.h"
 #include "TCanvas.h"
-#include "TfmProcess.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
 namespace {
 // The symbol of a point with error bars, as the stamp knows it.
 constexpr int kErrorBarSymbol = SymbolStamp::kHandlerShapes;
+// The cover's margin round the field: the plot hands the points there too.
+constexpr int kCoverMargin = 20;
 
-// What a pass knows of the bars it drew, to draw, of the points on one pixel, those whose bars reach
-// further than the ones drawn there, and only those. Kept from pass to pass (memory touched for the
-// first time is dear). The pixels are those of the field and a margin round it (the area), each by its
-// place in the area row by row (its key).
-struct tBarsDrawn {
-    // Where bars end on a pixel along its row and its column, relative to the area's corner and held
-    // within a pixel beyond it.
-    struct tEnds {
-        int16_t left, right, top, bottom;
-        bool Within(const tEnds& o) const {
-            return left >= o.left && right <= o.right && top >= o.top && bottom <= o.bottom;
-        }
-        void Join(const tEnds& o) {
-            left = std::min(left, o.left), right = std::max(right, o.right);
-            top = std::min(top, o.top), bottom = std::max(bottom, o.bottom);
-        }
-    };
-    // A pixel's bars: of a point drawn first on it, or of a point handed again (its place in again).
-    struct tBars {
-        uint32_t key;
-        uint32_t again;  // kFirst for a point drawn first
-        tEnds ends;
-    };
-    static constexpr uint32_t kFirst = UINT32_MAX;
-    QRect area;
-    uint32_t pass = 0;
-    // The bars of the points drawn first on their pixels, in the order drawn, and of the points handed
-    // again, left for the pass's end with the points; the pixels of these.
-    std::vector<tBars> drawn, handed;
-    std::vector<tCustomPoint> again;
-    std::vector<uint64_t> wanted;
-    std::vector<tBars> bars, sorted;
-    // Starts a pass over area, returning its number (0: none is kept for so large an area).
-    uint32_t Begin(const QRect& over) {
-        area = over;
-        drawn.clear();
-        handed.clear();
-        again.clear();
-        if (area.width() >= 32000 || area.height() >= 32000 || area.isEmpty()) return 0;
-        if (++pass == 0) pass = 1;
-        return pass;
+// The pixels of two values as the mapping's Pixel gives them, the common case (both well within a
+// billion pixels) two at a time, with no call and no branch on the edge cases.
+inline void PixelsOf(const Tsp_Axis::Map& m, double a, double b, int& pa, int& pb) {
+#if defined(__SSE2__)
+    const __m128d at = _mm_add_pd(_mm_set1_pd(m.pixel0),
+                                  _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), _mm_set1_pd(m.value0)), _mm_set1_pd(m.scale)));
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), at);
+    if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1e9))) == 3) {
+        // (Map::Nearest: the whole number towards zero, one more or less where the rest reaches a half)
+        const __m128i whole = _mm_cvttpd_epi32(at);
+        const __m128d rest = _mm_sub_pd(at, _mm_cvtepi32_pd(whole));
+        const __m128i up = _mm_castpd_si128(_mm_cmpge_pd(rest, _mm_set1_pd(0.5)));
+        const __m128i down = _mm_castpd_si128(_mm_cmple_pd(rest, _mm_set1_pd(-0.5)));
+        // (the comparisons' lanes, all ones, as the two whole numbers stand)
+        const __m128i nearest =
+            _mm_add_epi32(_mm_sub_epi32(whole, _mm_shuffle_epi32(up, _MM_SHUFFLE(0, 0, 2, 0))),
+                          _mm_shuffle_epi32(down, _MM_SHUFFLE(0, 0, 2, 0)));
+        pa = _mm_cvtsi128_si32(nearest);
+        pb = _mm_cvtsi128_si32(_mm_shuffle_epi32(nearest, 1));
+        return;
     }
-    // The key of a pixel, -1 outside the area.
-    int Key(QPoint at) const {
-        const int cx = at.x() - area.left(), cy = at.y() - area.top();
-        return unsigned(cx) < unsigned(area.width()) && unsigned(cy) < unsigned(area.height())
-                   ? cy * area.width() + cx
-                   : -1;
-    }
-    tEnds Ends(QPoint left, QPoint right, QPoint top, QPoint bottom) const {
-        auto within = [](int v, int size) { return int16_t(std::clamp(v, -1, size)); };
-        const int w = area.width(), h = area.height();
-        return {within(std::min(left.x(), right.x()) - area.left(), w),
-                within(std::max(left.x(), right.x()) - area.left(), w),
-                within(std::min(top.y(), bottom.y()) - area.top(), h),
-                within(std::max(top.y(), bottom.y()) - area.top(), h)};
-    }
-    // The bars of the pixels with points handed again, by pixel, each pixel's in the order drawn and
-    // handed: the first drawn there, then those handed again (in `sorted`). The pixels' bars are
-    // gathered and sorted by key, digit by digit, rather than looked for all over the area.
-    const std::vector<tBars>& ByPixel() {
-        const size_t n = size_t(area.width()) * size_t(area.height());
-        if (wanted.size() < (n + 63) / 64) wanted.resize((n + 63) / 64);
-        for (const tBars& b : handed) wanted[b.key >> 6] |= uint64_t(1) << (b.key & 63);
-        bars.clear();
-        for (const tBars& b : drawn)
-            if (wanted[b.key >> 6] >> (b.key & 63) & 1) bars.push_back(b);
-        for (const tBars& b : handed) wanted[b.key >> 6] = 0;
-        bars.insert(bars.end(), handed.begin(), handed.end());
-        sorted.resize(bars.size());
-        constexpr int kDigit = 11;
-        for (int shift = 0; shift == 0 || (n - 1) >> shift != 0; shift += kDigit) {
-            size_t at[(1 << kDigit) + 1] = {};
-            for (const tBars& b : bars) ++at[((b.key >> shift) & ((1 << kDigit) - 1)) + 1];
-            for (int d = 1; d <= 1 << kDigit; ++d) at[d] += at[d - 1];
-            for (const tBars& b : bars) sorted[at[(b.key >> shift) & ((1 << kDigit) - 1)]++] = b;
-            bars.swap(sorted);
-        }
-        sorted.swap(bars);
-        return sorted;
-    }
-};
-thread_local tBarsDrawn barsDrawn;
+#endif
+    pa = m.Pixel(a);
+    pb = m.Pixel(b);
+}
+
+void Ellipse(QPainter& p, const QRect& b) {
+    p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
+}
 }  // namespace
+
+bool tErrorBarCover::Begin(const QRect& area) {
+    // (what a pass that was not told its end left: its bars alone, the reaches and bits being clear)
+    for (std::vector<uint64_t>& band : bands_) band.clear();
+    if (++pass_ == 0) pass_ = 1;
+    if (area.isEmpty() || area.width() >= 32000 || area.height() >= 32000) return false;
+    area_ = area;
+    width_ = area.width(), height_ = area.height();
+    words_ = (width_ + 63) / 64;
+    const size_t pixels = size_t(width_) * size_t(height_);
+    for (std::vector<uint8_t>* reach : {&left_, &right_, &up_, &down_})
+        if (reach->size() < pixels) reach->resize(pixels);
+    if (covered_.size() < size_t(words_) * size_t(height_)) covered_.resize(size_t(words_) * size_t(height_));
+    if (runs_.size() < size_t(width_)) runs_.resize(size_t(width_));
+    if (row_.size() < size_t(words_) * 64) row_.resize(size_t(words_) * 64);
+    // (the four reaches of a band's rows within 128 KB)
+    bandShift_ = 0;
+    while ((size_t(8) << bandShift_) * size_t(width_) <= 128 * 1024) ++bandShift_;
+    const size_t bands = size_t((height_ - 1) >> bandShift_) + 1;
+    if (bands_.size() < bands) bands_.resize(bands);
+    return true;
+}
+
+void tErrorBarCover::Lay(SymbolStamp& stamp) {
+    const int h = height_;
+    const size_t w = size_t(width_);
+    // A few bars against the area's pixels are set each on its own: the sweep costs a few steps for
+    // every pixel of the rows the bars cover, a bar as many as its own pixels.
+    size_t count = 0;
+    for (const std::vector<uint64_t>& band : bands_) count += band.size();
+    if (count * 16 < w * size_t(h)) {
+        for (std::vector<uint64_t>& band : bands_) {
+            for (const uint64_t b : band) {
+                const int at = int(uint32_t(b)), x = area_.left() + at % width_, y = area_.top() + at / width_;
+                stamp.Line(QPoint(x - (uint8_t(b >> 32) - 1), y), QPoint(x + (uint8_t(b >> 40) - 1), y));
+                stamp.Line(QPoint(x, y - (uint8_t(b >> 48) - 1)), QPoint(x, y + (uint8_t(b >> 56) - 1)));
+            }
+            band.clear();
+        }
+        return;
+    }
+    // Each pixel's farthest reach, band by band; the rows the bars cover.
+    int first = h, last = -1, farUp = 0, farDown = 0;
+    uint8_t *const left = left_.data(), *const right = right_.data(), *const up = up_.data(),
+                   *const down = down_.data();
+    for (size_t k = 0; k < bands_.size(); ++k) {
+        std::vector<uint64_t>& band = bands_[k];
+        if (band.empty()) continue;
+        first = std::min(first, int(k << bandShift_));
+        last = std::max(last, std::min(h, int((k + 1) << bandShift_)) - 1);
+        uint8_t mostUp = 0, mostDown = 0;
+        for (const uint64_t b : band) {
+            const uint32_t at = uint32_t(b);
+            left[at] = std::max(left[at], uint8_t(b >> 32));
+            right[at] = std::max(right[at], uint8_t(b >> 40));
+            up[at] = std::max(up[at], uint8_t(b >> 48));
+            down[at] = std::max(down[at], uint8_t(b >> 56));
+            mostUp = std::max(mostUp, uint8_t(b >> 48)), mostDown = std::max(mostDown, uint8_t(b >> 56));
+        }
+        farUp = std::max(farUp, int(mostUp)), farDown = std::max(farDown, int(mostDown));
+        band.clear();
+    }
+    if (last < 0) return;
+    const int top = std::max(0, first - farUp), bottom = std::min(h - 1, last + farDown);
+    uint8_t* const runs = runs_.data();
+    uint8_t* const row = row_.data();
+    // A reach running on from pixel to pixel: one fewer each step, or a longer one starting there.
+    auto step = [](uint8_t run, uint8_t start) { return std::max(uint8_t(run - (run != 0)), start); };
+    // The row's pixels as bits, 64 to a word, or-ed into bits.
+    const int words = words_;
+    auto pack = [row, words](uint64_t* bits) {
+        for (int k = 0; k < words; ++k) {
+            uint64_t word = 0;
+            for (int j = 0; j < 8; ++j) {
+                uint64_t eight;  // eight pixels, each byte 0 or 1
+                std::memcpy(&eight, row + k * 64 + j * 8, 8);
+                word |= (eight * 0x0102040810204080) >> 56 << (8 * j);
+            }
+            bits[k] |= word;
+        }
+    };
+    // The upward reaches, from the bottom row up.
+    std::fill_n(runs, w, uint8_t(0));
+    for (int y = bottom; y >= top; --y) {
+        const uint8_t* reach = up + size_t(y) * w;
+        for (size_t x = 0; x < w; ++x) {
+            runs[x] = step(runs[x], reach[x]);
+            row[x] = runs[x] != 0;
+        }
+        pack(covered_.data() + size_t(y) * size_t(words));
+    }
+    // The downward reaches from the top row down, and each row's own along it; then the row's
+    // stretches are set, and the row cleared for the next pass.
+    std::fill_n(runs, w, uint8_t(0));
+    const int ox = area_.left(), oy = area_.top(), end = words * 64;
+    for (int y = top; y <= bottom; ++y) {
+        const size_t at = size_t(y) * w;
+        for (size_t x = 0; x < w; ++x) {
+            runs[x] = step(runs[x], down[at + x]);
+            row[x] = runs[x] != 0;
+        }
+        uint8_t along = 0;
+        for (size_t x = 0; x < w; ++x) {
+            along = step(along, right[at + x]);
+            row[x] |= along != 0;
+        }
+        along = 0;
+        for (size_t x = w; x-- > 0;) {
+            along = step(along, left[at + x]);
+            row[x] |= along != 0;
+        }
+        for (uint8_t* reach : {left, right, up, down}) std::fill_n(reach + at, w, uint8_t(0));
+        uint64_t* bits = covered_.data() + size_t(y) * size_t(words);
+        pack(bits);
+        // (bits past the area's columns are clear)
+        auto next = [&](int from, uint64_t flip) {
+            int k = from >> 6;
+            if (k >= words) return end;
+            uint64_t m = (bits[k] ^ flip) & (~uint64_t(0) << (from & 63));
+            while (m == 0) {
+                if (++k >= words) return end;
+                m = bits[k] ^ flip;
+            }
+            return k * 64 + std::countr_zero(m);
+        };
+        for (int a = next(0, 0); a < end;) {
+            const int b = next(a, ~uint64_t(0));
+            stamp.Line(QPoint(ox + a, oy + y), QPoint(ox + b - 1, oy + y));
+            a = next(b, 0);
+        }
+        std::fill_n(bits, words, uint64_t(0));
+    }
+}
+
+tErrorBarPass::tErrorBarPass(TfmProcess::tPointErrors* errors, Tsp_XYDataSeries* series, TCanvas& canvas,
+                             tErrorBarCover* cover, bool ends)
+    : series_(series),
+      errors_(errors),
+      painter_(&canvas.Painter()),
+      stamp_(canvas.Stamp()),
+      bars_(series->Plot() != nullptr),
+      ends_(ends) {
+    auto* line = qobject_cast<Tsp_XYLine*>(series);
+    width_ = line ? line->PointAttr().Width : 5;
+    height_ = line ? line->PointAttr().Height : 5;
+    // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
+    // text, and the canvas would set its font again for each of a million points. On an image whose
+    // pixels can be set directly, the canvas's stamp sets them, all the pass's points gathered.
+    if (stamp_) {
+        stamp_->Gather();
+    } else {
+        painter_->setPen(canvas.Pen);
+        painter_->setBrush(canvas.Brush);
+    }
+    if (!bars_) return;
+    const QRect field = series->Plot()->FieldRect();
+    x_ = series->XAxis()->Mapping(field);
+    y_ = series->YAxis()->Mapping(field);
+    // The stamp draws with the painter's pen and brush: one colour where the brush is the pen's or none,
+    // and a thin pen (the stamp's lines are a pixel wide).
+    const QPen pen = painter_->pen();
+    const QBrush brush = painter_->brush();
+    const bool oneColour = pen.style() == Qt::SolidLine && pen.widthF() <= 1 &&
+                           (brush.style() == Qt::NoBrush ||
+                            (brush.style() == Qt::SolidPattern && brush.color().rgba() == pen.color().rgba()));
+    if (cover && ends && stamp_ && oneColour &&
+        cover->Begin(field.adjusted(-kCoverMargin, -kCoverMargin, kCoverMargin, kCoverMargin))) {
+        cover_ = cover;
+        pass_ = cover->Pass();
+    }
+}
+
+std::pair<double, double> tErrorBarPass::BarOf(const tCustomPoint& p) {
+    // Of equal points the last one's bars are drawn for all.
+    if (!errors_ || p.stored < 0 || p.stored >= series_->Count()) return {0, 0};
+    if (!followed_) {
+        errors_->Follow(*series_);
+        followed_ = true;
+        // (equal points are drawn alike: of those on one pixel the pass hands the first alone)
+        const std::vector<int>& pairs = errors_->DrawnPairs();
+        series_->CustomPointKinds = {pairs.data(), int64_t(pairs.size()), int(errors_->Stored.size())};
+    }
+    const auto* pair = errors_->DrawnFound(p.stored);
+    return pair ? *pair : std::pair<double, double>{0, 0};
+}
+
+tErrorBarPass::tEnds tErrorBarPass::Ends(const tCustomPoint& p) {
+    // An error is the bar's whole length: half of it on either side of the point.
+    const std::pair<double, double> bar = BarOf(p);
+    const QPoint at = p.pixel;
+    return {QPoint(x_.Pixel(p.x - bar.first / 2), at.y()), QPoint(x_.Pixel(p.x + bar.first / 2), at.y()),
+            QPoint(at.x(), y_.Pixel(p.y - bar.second / 2)), QPoint(at.x(), y_.Pixel(p.y + bar.second / 2))};
+}
+
+void tErrorBarPass::Symbol(QPoint at) {
+    const QRect box(at.x() - width_ / 2, at.y() - height_ / 2, width_, height_);
+    if (stamp_)
+        stamp_->Symbol(kErrorBarSymbol, box, Ellipse);
+    else
+        Ellipse(*painter_, box);
+}
+
+void tErrorBarPass::Bars(const tEnds& e) {
+    if (stamp_) {
+        stamp_->Line(e.left, e.right);
+        stamp_->Line(e.top, e.bottom);
+    } else {
+        painter_->drawLine(e.left, e.right);
+        painter_->drawLine(e.top, e.bottom);
+    }
+}
+
+void tErrorBarPass::operator()(const tCustomPoint* points, int count) {
+    if (!points) return End();
+    // (a pass that began since has taken the cover)
+    if (cover_ && cover_->Pass() != pass_) cover_ = nullptr;
+    const tCustomPoint* const end = points + count;
+    if (!bars_) {
+        // (the symbol alone, the same for every point on the pixel)
+        for (const tCustomPoint* p = points; p != end; ++p)
+            if (!p->again) Symbol(p->pixel);
+        return;
+    }
+    // The equal points are found when the first point with a place in the store is drawn (the legend's
+    // sample needs none); what the block's points share is held in locals over the loop.
+    const int64_t stores = series_->Count();
+    if (!followed_ && errors_)
+        for (const tCustomPoint* p = points; p != end; ++p)
+            if (uint64_t(p->stored) < uint64_t(stores)) {
+                BarOf(*p);
+                break;
+            }
+    const int* const pairs = followed_ ? errors_->DrawnPairs().data() : nullptr;
+    const uint64_t pairCount = followed_ ? errors_->DrawnPairs().size() : 0;
+    const auto* const stored = followed_ ? errors_->Stored.data() : nullptr;
+    const uint64_t storedCount = followed_ ? errors_->Stored.size() : 0;
+    const Tsp_Axis::Map x = x_, y = y_;
+    tErrorBarCover* const cover = cover_;
+    for (const tCustomPoint* p = points; p != end; ++p) {
+        // The symbol once a pixel: every point on it draws the same.
+        if (!p->again) Symbol(p->pixel);
+        // (as BarOf gives it)
+        double ex = 0, ey = 0;
+        if (uint64_t(p->stored) < uint64_t(stores) && uint64_t(p->stored) < pairCount) {
+            const int pair = pairs[p->stored];
+            if (uint64_t(unsigned(pair)) < storedCount) ex = stored[pair].first, ey = stored[pair].second;
+        }
+        // An error is the bar's whole length: half of it on either side of the point.
+        int left, right, top, bottom;
+        PixelsOf(x, p->x - ex / 2, p->x + ex / 2, left, right);
+        PixelsOf(y, p->y - ey / 2, p->y + ey / 2, top, bottom);
+        if (cover && cover->Add(p->pixel, left, right, top, bottom)) continue;
+        if (p->again && ends_ && !cover) {
+            again_.push_back(*p);
+            continue;
+        }
+        Bars({QPoint(left, p->pixel.y()), QPoint(right, p->pixel.y()), QPoint(p->pixel.x(), top),
+              QPoint(p->pixel.x(), bottom)});
+    }
+}
+
+void tErrorBarPass::End() {
+    if (cover_ && cover_->Pass() == pass_) cover_->Lay(*stamp_);
+    cover_ = nullptr;
+    // The bars of the points handed again, over what the points drawn first on their pixels drew.
+    for (const tCustomPoint& p : again_) Bars(Ends(p));
+    again_.clear();
+}
 
 void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                         double y, int64_t stored) {
+    const auto found = PointErrors.find(j);
+    tErrorBarPass pass(found != PointErrors.end() ? &found->second : nullptr, series, canvas, nullptr, false);
     const tCustomPoint point{at, x, y, stored};
-    ErrorBarPoints(j, series, canvas)(&point, 1);
+    pass(&point, 1);
 }
 
 Tsp_XYDataSeries::tCustomPointDraw TfmProcess::ErrorBarPoints(int j, Tsp_XYDataSeries* series,
                                                               TCanvas& canvas) {
-    auto* line = qobject_cast<Tsp_XYLine*>(series);
-    const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
-    // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
-    // text, and the canvas would set its font again for each of a million points. On an image whose
-    // pixels can be set directly, the canvas's stamp sets them, all the pass's points gathered.
-    QPainter* painter = &canvas.Painter();
-    SymbolStamp* stamp = canvas.Stamp();
-    if (stamp) {
-        stamp->Gather();
-    } else {
-        painter->setPen(canvas.Pen);
-        painter->setBrush(canvas.Brush);
-    }
-    // Without a plot the points have no bars.
-    const bool bars = series->Plot() != nullptr;
-    Tsp_Axis::Map xa{}, ya{};
-    if (bars) {
-        const QRect field = series->Plot()->FieldRect();
-        xa = series->XAxis()->Mapping(field);
-        ya = series->YAxis()->Mapping(field);
-    }
     const auto found = PointErrors.find(j);
-    tPointErrors* errors = found != PointErrors.end() ? &found->second : nullptr;
-    // (the pixels of the field and of a margin round it, where a pass hands the points on a pixel
-    // drawn before)
-    const uint32_t pass = bars ? barsDrawn.Begin(series->Plot()->FieldRect().adjusted(-20, -20, 20, 20)) : 0;
-    // The equals are found when the first point with a place in the store is drawn: the legend's
-    // sample needs none.
-    return [=, followed = false](const tCustomPoint* points, int count) mutable {
-        auto ellipse = [](QPainter& p, const QRect& b) {
-            p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
-        };
-        // (what the block's points share, held in locals over the loop)
-        SymbolStamp* const s = stamp;
-        const Tsp_Axis::Map x = xa, y = ya;
-        const int64_t stores = series->Count();
-        tBarsDrawn& kept = barsDrawn;
-        const bool keeps = pass != 0 && kept.pass == pass;  // (no other pass began since)
-        // A point's bars: of equal points the last one's are drawn for all.
-        auto barOf = [&](const tCustomPoint& p) {
-            if (!errors || p.stored < 0 || p.stored >= stores) return std::pair<double, double>{0, 0};
-            if (!followed) {
-                errors->Follow(*series);
-                followed = true;
-                // (equal points are drawn alike: of those on one pixel the pass hands the first alone)
-                const std::vector<int>& pairs = errors->DrawnPairs();
-                series->CustomPointKinds = {pairs.data(), int64_t(pairs.size()), int(errors->Stored.size())};
-            }
-            const auto* pair = errors->DrawnFound(p.stored);
-            return pair ? *pair : std::pair<double, double>{0, 0};
-        };
-        // An error is the bar's whole length: half of it on either side of the point.
-        auto draw = [&](const tCustomPoint& p, std::pair<double, double> bar, tBarsDrawn::tEnds* ends) {
-            const QPoint at = p.pixel;
-            const QPoint left(x.Pixel(p.x - bar.first / 2), at.y()),
-                right(x.Pixel(p.x + bar.first / 2), at.y());
-            const QPoint top(at.x(), y.Pixel(p.y - bar.second / 2)),
-                bottom(at.x(), y.Pixel(p.y + bar.second / 2));
-            if (ends) *ends = kept.Ends(left, right, top, bottom);
-            const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
-            if (s) {
-                s->Symbol(kErrorBarSymbol, box, ellipse);
-                s->Line(left, right);
-                s->Line(top, bottom);
-            } else {
-                ellipse(*painter, box);
-                painter->drawLine(left, right);
-                painter->drawLine(top, bottom);
-            }
-        };
-        if (!points) {
-            // The pass is over: of the points handed again, those whose bars reach further than the
-            // ones drawn on their pixels have them drawn on, as the painter draws them over those.
-            if (!keeps || kept.handed.empty()) return;
-            auto line = [&](QPoint a, QPoint b) {
-                if (s)
-                    s->Line(a, b);
-                else
-                    painter->drawLine(a, b);
-            };
-            const std::vector<tBarsDrawn::tBars>& byPixel = kept.ByPixel();
-            const int ox = kept.area.left(), oy = kept.area.top(), columns = kept.area.width();
-            for (size_t k = 0; k < byPixel.size();) {
-                // A pixel's bars: those drawn, and where the points handed again reach.
-                const uint32_t key = byPixel[k].key;
-                tBarsDrawn::tEnds drawn = byPixel[k].ends;
-                if (byPixel[k].again != tBarsDrawn::kFirst) {
-                    // (none drawn there: the first point handed again is drawn whole)
-                    const tCustomPoint& p = kept.again[byPixel[k].again];
-                    draw(p, barOf(p), nullptr);
-                }
-                tBarsDrawn::tEnds reach = drawn;
-                for (++k; k < byPixel.size() && byPixel[k].key == key; ++k) {
-                    if (byPixel[k].again == tBarsDrawn::kFirst) drawn.Join(byPixel[k].ends);
-                    reach.Join(byPixel[k].ends);
-                }
-                // The bars are drawn on to where the points reach, each stretch from the end drawn:
-                // the pixels of drawing the points' bars whole over them, at a fraction of the cost.
-                const int ax = ox + int(key % unsigned(columns)), ay = oy + int(key / unsigned(columns));
-                if (reach.left < drawn.left) line(QPoint(ox + reach.left, ay), QPoint(ox + drawn.left, ay));
-                if (reach.right > drawn.right)
-                    line(QPoint(ox + drawn.right, ay), QPoint(ox + reach.right, ay));
-                if (reach.top < drawn.top) line(QPoint(ax, oy + reach.top), QPoint(ax, oy + drawn.top));
-                if (reach.bottom > drawn.bottom)
-                    line(QPoint(ax, oy + drawn.bottom), QPoint(ax, oy + reach.bottom));
-            }
-            kept.handed.clear();
-            kept.again.clear();
-            return;
-        }
-        for (const tCustomPoint* p = points; p != points + count; ++p) {
-            if (!bars) {
-                // (the symbol alone, the same for every point on the pixel)
-                if (p->again) continue;
-                const QPoint at = p->pixel;
-                const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
-                if (s)
-                    s->Symbol(kErrorBarSymbol, box, ellipse);
-                else
-                    ellipse(*painter, box);
-                continue;
-            }
-            const int key = keeps ? kept.Key(p->pixel) : -1;
-            const std::pair<double, double> bar = barOf(*p);
-            if (p->again && key >= 0) {
-                // a point on a pixel drawn before in the pass is left for the pass's end
-                const QPoint at = p->pixel;
-                kept.handed.push_back({uint32_t(key), uint32_t(kept.again.size()),
-                                       kept.Ends(QPoint(x.Pixel(p->x - bar.first / 2), at.y()),
-                                                 QPoint(x.Pixel(p->x + bar.first / 2), at.y()),
-                                                 QPoint(at.x(), y.Pixel(p->y - bar.second / 2)),
-                                                 QPoint(at.x(), y.Pixel(p->y + bar.second / 2)))});
-                kept.again.push_back(*p);
-                continue;
-            }
-            // (a point handed again outside the area is drawn as it comes)
-            if (key < 0) {
-                draw(*p, bar, nullptr);
-                continue;
-            }
-            tBarsDrawn::tBars& d = kept.drawn.emplace_back();
-            d = {uint32_t(key), tBarsDrawn::kFirst, {}};
-            draw(*p, bar, &d.ends);
-        }
-    };
+    if (!ErrorBarCover) ErrorBarCover = std::make_shared<tErrorBarCover>();
+    // Only a pass whose points reach out is told its end.
+    return tErrorBarPass(found != PointErrors.end() ? &found->second : nullptr, series, canvas,
+                         ErrorBarCover.get(), series->CustomPointsReachOut);
 }
