@@ -92,7 +92,9 @@ private:
 };
 
 // A shown column's stored values copied from the table, eight bytes a value: a number (a double that
-// is no NaN) in place, no value, or a mark with the index of any other value, kept apart.
+// is no NaN) in place, no value, or a mark with the index of any other value, kept apart. The values
+// are held as the table holds its records (tRecordAllocator): a fresh large block is made present a
+// huge page at a time, where memory touched for the first time is dear.
 class tCellCopies {
 public:
     void Reserve(int records) { bits_.reserve(size_t(records)); }
@@ -121,7 +123,7 @@ private:
     // NaN patterns, which no number kept in place has.
     static constexpr quint64 kEmpty = quint64(0xFFF9) << 48, kOther = quint64(0xFFFA) << 48;
     static constexpr quint64 kIndex = (quint64(1) << 48) - 1;
-    std::vector<quint64> bits_;
+    std::vector<quint64, tRecordAllocator<quint64>> bits_;
     std::vector<QVariant> others_;
 };
 
