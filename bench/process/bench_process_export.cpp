@@ -8,8 +8,8 @@
 // the value with all its digits), and a computed column with a display format.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "BenchOnce.h"
 #include "ActionList.h"
+#include "BenchOnce.h"
 #include "DBGridEhExport.h"
 #include "Dialogs.h"
 #include "Experiment.h"

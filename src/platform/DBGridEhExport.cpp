@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QStringList>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>

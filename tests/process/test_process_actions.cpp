@@ -268,7 +268,9 @@ QString FirstDifference(const QByteArray& a, const QByteArray& b) {
     for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
         const QByteArray l = i < x.size() ? x[i] : "(none)", r = i < y.size() ? y[i] : "(none)";
         if (l != r)
-            return QStringLiteral("line %1: \"%2\" against \"%3\"").arg(i + 1).arg(cp1251::Decode(l), cp1251::Decode(r));
+            return QStringLiteral("line %1: \"%2\" against \"%3\"")
+                .arg(i + 1)
+                .arg(cp1251::Decode(l), cp1251::Decode(r));
     }
     return QStringLiteral("the same lines");
 }
@@ -281,23 +283,34 @@ QString FirstDifference(const QByteArray& a, const QByteArray& b) {
 // measurement adds and a cell it rewrites then are not in the file.
 TEST(ProcessActions, TableExportWritesTheTableAsPressedWhileEventsGoOn) {
     QStringList table{"FieldCount=3",
-                      "Field0_Name=Name",     "Field0_Type=STRING",        "Field0_Visible=TRUE",
+                      "Field0_Name=Name",
+                      "Field0_Type=STRING",
+                      "Field0_Visible=TRUE",
                       "Field0_DisplayLabel=Имя",
-                      "Field1_Name=U",        "Field1_Type=FLOAT",         "Field1_Visible=TRUE",
-                      "Field1_DisplayLabel=U, В", "Field1_DisplayFormat=0.00",
-                      "Field2_Name=I",        "Field2_Type=FLOAT",         "Field2_Visible=TRUE",
+                      "Field1_Name=U",
+                      "Field1_Type=FLOAT",
+                      "Field1_Visible=TRUE",
+                      "Field1_DisplayLabel=U, В",
+                      "Field1_DisplayFormat=0.00",
+                      "Field2_Name=I",
+                      "Field2_Type=FLOAT",
+                      "Field2_Visible=TRUE",
                       "FooterRowCount=2",
-                      "Field1_FooterCount=2", "Field1_Footer0_Type=AVG",   "Field1_Footer1_Type=TEXT",
+                      "Field1_FooterCount=2",
+                      "Field1_Footer0_Type=AVG",
+                      "Field1_Footer1_Type=TEXT",
                       "Field1_Footer1_Value=среднее\tU",
-                      "Field2_FooterCount=1", "Field2_Footer0_Type=AVG"};
+                      "Field2_FooterCount=1",
+                      "Field2_Footer0_Type=AVG"};
     auto w = LoadProcess({{}, table});
     TJvMemoryData* t = w->jvmdTable;
     constexpr int kRecords = 30000;
     ProcessBatchWrite(t, nullptr, [&] {
         for (int k = 0; k < kRecords; ++k) {
             t->Append();
-            if (k % 7 != 3) t->Fields(0)->SetAsString(k % 11 == 0 ? QStringLiteral("опыт\t%1\r\n").arg(k)
-                                                                   : QStringLiteral("опыт %1").arg(k));
+            if (k % 7 != 3)
+                t->Fields(0)->SetAsString(k % 11 == 0 ? QStringLiteral("опыт\t%1\r\n").arg(k)
+                                                      : QStringLiteral("опыт %1").arg(k));
             if (k % 13 != 5) t->Fields(1)->SetAsFloat(std::sin(k * 0.01) * 5);
             if (k % 17 != 8) t->Fields(2)->SetAsFloat(k == 100 ? INFINITY : k * 0.001 + 1e-9 * k);
             t->Post();
