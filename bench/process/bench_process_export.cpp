@@ -1,21 +1,28 @@
 // "Экспорт таблицы" of the processing window's table into its text file, and a sensor window's
 // "Экспорт" of its points (the stream windows' export). Goal: 10^6 rows exported in 2 s at most, and
-// 600,000 points of a sensor window likewise, so the program never stands for longer.
+// 600,000 points of a sensor window likewise, so the program never stands for longer; and
+// "Экспорт таблицы" pressed on 600,000 rows holds the window's events back 0.2 s at most
+// (`BM_ExportTableStall`: `stall_ms`, the largest gap of a 10 ms timer while the export runs).
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 build-rel/bench/process/bench_process_export
 // The table: a ten-minute run at 1 ms as a sensor window writes it (the time with a display format,
 // the value with all its digits), and a computed column with a display format.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "ActionList.h"
 #include "BenchOnce.h"
 #include "DBGridEhExport.h"
+#include "Dialogs.h"
 #include "Experiment.h"
 #include "ProcessTable.h"
 #include "TJvMemoryData.h"
@@ -74,6 +81,41 @@ void BM_ExportProcessTable(benchmark::State& state) {
     state.SetLabel(std::to_string(w->jvmdTable->RecordCount()) + " rows");
 }
 BENCHMARK(BM_ExportProcessTable)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Экспорт таблицы" pressed as a click does (the file box answered), with a 10 ms timer beside it:
+// the largest gap between its ticks, the time the export held the window's events back at most,
+// counted from the press to the file written (`stall_ms`, the largest of every round); the rounds'
+// time is the export's whole time.
+void BM_ExportTableStall(benchmark::State& state) {
+    const auto w = WindowOfRows(BenchOnce() ? 1000 : int(state.range(0)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("table.txt"));
+    QElapsedTimer clock;
+    qint64 last = 0, stall = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        stall = std::max(stall, now - last);
+        last = now;
+    });
+    for (auto _ : state) {
+        ScriptedAnswerer answers;
+        answers.AnswerText(file);
+        clock.start();
+        last = 0;
+        ticks.start();
+        if (!w->alMain->Trigger(QStringLiteral("acTableExportTable")))
+            return state.SkipWithError("\"Экспорт таблицы\" did not run");
+        stall = std::max(stall, clock.nsecsElapsed() - last);
+        ticks.stop();
+    }
+    state.counters["stall_ms"] = double(stall) / 1e6;
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+    state.SetLabel(std::to_string(w->jvmdTable->RecordCount()) + " rows");
+}
+BENCHMARK(BM_ExportTableStall)->Arg(600000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The file writer alone, with the bytes of the same export: what of the export's time is the writing
 // (into a new file beside the old one, on the device before it takes the old one's place).

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QStringList>
+#include <bit>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Cp1251.h"
@@ -12,6 +14,7 @@
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 #include "TextFile.h"
+#include "WorkAside.h"
 
 namespace {
 
@@ -41,11 +44,13 @@ void CleanFrom(QString& out, qsizetype from) {
 }
 
 // A shown column's cells as the grid shows them (TField::DisplayTextOf), numbers written straight
-// into the export's text.
+// into the export's text. It keeps a copy of the field's settings, so that it may write on another
+// thread than the table's while the table goes on.
 class tExportColumn {
 public:
-    explicit tExportColumn(TField* f) : field_(f) {
+    explicit tExportColumn(TField* f) {
         if (!f) return;
+        field_.emplace(*f);
         if (f->IsNumeric() && !f->DisplayFormat().isEmpty()) {
             kind_ = tKind::Formatted;
             number_ = std::make_unique<tFloatFormat>(f->DisplayFormat());
@@ -58,9 +63,10 @@ public:
         }
     }
 
-    void AppendCell(QString& out, const TJvMemoryData* t, int record) const {
+    const TField* Field() const { return field_ ? &*field_ : nullptr; }
+
+    void AppendCell(QString& out, const QVariant& v) const {
         if (!field_) return;
-        const QVariant v = t->StoredValue(record, field_->Index());
         if (kind_ == tKind::Float && v.isValid()) {
             // FloatToStr's text, a number's never holds a tab or a line break
             if (const double d = v.toDouble(); std::isfinite(d)) return number_->AppendTo(out, d);
@@ -79,35 +85,107 @@ private:
     // Formatted: a number by the field's display format; Float: a float field's number without one
     // (FloatToStr's text, the empty pattern's of FormatFloat but for no number and the infinities).
     enum class tKind { Text, Formatted, Float };
-    TField* field_;
+    std::optional<TField> field_;
     tKind kind_ = tKind::Text;
     bool breaks_ = false;  // a formatted number's text may hold a tab or a line break
     std::unique_ptr<tFloatFormat> number_;
 };
+
+// A shown column's stored values copied from the table, eight bytes a value: a number (a double that
+// is no NaN) in place, no value, or a mark with the index of any other value, kept apart. The values
+// are held as the table holds its records (tRecordAllocator): a fresh large block is made present a
+// huge page at a time, where memory touched for the first time is dear.
+class tCellCopies {
+public:
+    void Reserve(int records) { bits_.reserve(size_t(records)); }
+    void Add(QVariant&& v) {
+        if (v.typeId() == QMetaType::Double) {
+            if (const double d = v.toDouble(); !std::isnan(d)) {
+                bits_.push_back(std::bit_cast<quint64>(d));
+                return;
+            }
+        }
+        if (!v.isValid()) {
+            bits_.push_back(kEmpty);
+            return;
+        }
+        bits_.push_back(kOther | quint64(others_.size()));
+        others_.push_back(std::move(v));
+    }
+    QVariant Value(int record) const {
+        const quint64 bits = bits_[size_t(record)];
+        if (bits == kEmpty) return QVariant();
+        if (bits >> 48 == kOther >> 48) return others_[size_t(bits & kIndex)];
+        return QVariant(std::bit_cast<double>(bits));
+    }
+
+private:
+    // NaN patterns, which no number kept in place has.
+    static constexpr quint64 kEmpty = quint64(0xFFF9) << 48, kOther = quint64(0xFFFA) << 48;
+    static constexpr quint64 kIndex = (quint64(1) << 48) - 1;
+    std::vector<quint64, tRecordAllocator<quint64>> bits_;
+    std::vector<QVariant> others_;
+};
+
+// What the text export writes, copied from the grid at once: the titles' line, the shown columns
+// with their records' values, the footer rows' lines. The text is then made from the copy alone,
+// also on another thread, and holds the table as it stood when copied.
+struct tGridTextCopy {
+    QString titles;  // with its CR LF
+    std::vector<tExportColumn> columns;
+    std::vector<tCellCopies> cells;
+    int records = 0;
+    QString footers;  // every footer row's line with its CR LF
+};
+
+tGridTextCopy CopyForText(TDBGridEh* grid) {
+    tGridTextCopy copy;
+    const int columns = grid->VisibleColumnCount();
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0) copy.titles += u'\t';
+        copy.titles += Clean(TitleOf(grid->VisibleColumn(c)));
+    }
+    copy.titles += u"\r\n";
+    TJvMemoryData* t = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+    copy.records = t && t->Active() ? t->RecordCount() : 0;
+    copy.columns.reserve(size_t(columns));
+    copy.cells.resize(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        copy.columns.emplace_back(grid->VisibleColumn(c)->Field());
+        const TField* f = copy.columns.back().Field();
+        if (!f) continue;
+        tCellCopies& cells = copy.cells[size_t(c)];
+        cells.Reserve(copy.records);
+        const int field = f->Index();
+        for (int r = 0; r < copy.records; ++r) cells.Add(t->StoredValue(r, field));
+    }
+    for (int row = 0; row < grid->FooterRowCount(); ++row) {
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0) copy.footers += u'\t';
+            TColumnEh* col = grid->VisibleColumn(c);
+            if (row < col->FooterCount()) copy.footers += Clean(col->Footers(row).Value);
+        }
+        copy.footers += u"\r\n";
+    }
+    return copy;
+}
 
 // The export's text, handed to `piece` a part of about kPiece characters at a time, each part whole
 // lines, with the records written so far and the records in all.
 constexpr qsizetype kPiece = 1 << 16;
 
 template <class Piece>
-void WriteExportText(TDBGridEh* grid, Piece piece) {
+void WriteExportText(const tGridTextCopy& copy, Piece piece) {
     QString text;
     text.reserve(kPiece + kPiece / 4);
-    const int columns = grid->VisibleColumnCount();
-    for (int c = 0; c < columns; ++c) {
-        if (c > 0) text += u'\t';
-        text += Clean(TitleOf(grid->VisibleColumn(c)));
-    }
-    text += u"\r\n";
-    TJvMemoryData* t = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
-    const int records = t && t->Active() ? t->RecordCount() : 0;
-    std::vector<tExportColumn> cells;
-    cells.reserve(size_t(columns));
-    for (int c = 0; c < columns; ++c) cells.emplace_back(grid->VisibleColumn(c)->Field());
+    text += copy.titles;
+    const int columns = int(copy.columns.size());
+    const int records = copy.records;
     for (int r = 0; r < records; ++r) {
         for (int c = 0; c < columns; ++c) {
             if (c > 0) text += u'\t';
-            cells[size_t(c)].AppendCell(text, t, r);
+            const tExportColumn& column = copy.columns[size_t(c)];
+            if (column.Field()) column.AppendCell(text, copy.cells[size_t(c)].Value(r));
         }
         text += u"\r\n";
         if (text.size() >= kPiece) {
@@ -115,23 +193,16 @@ void WriteExportText(TDBGridEh* grid, Piece piece) {
             text.resize(0);  // its memory kept for the next part
         }
     }
-    for (int row = 0; row < grid->FooterRowCount(); ++row) {
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0) text += u'\t';
-            TColumnEh* col = grid->VisibleColumn(c);
-            if (row < col->FooterCount()) text += Clean(col->Footers(row).Value);
-        }
-        text += u"\r\n";
-    }
+    text += copy.footers;
     piece(text, records, records);
 }
 
 // The export's bytes in Windows-1251, made a part at a time; the bytes' room set once, from the first
 // part, for the records still to come, so a large table's bytes are mostly not copied as they grow.
-QByteArray ExportTextBytes(TDBGridEh* grid) {
+QByteArray ExportTextBytes(const tGridTextCopy& copy) {
     QByteArray bytes;
     bool sized = false;
-    WriteExportText(grid, [&bytes, &sized](const QString& text, int done, int records) {
+    WriteExportText(copy, [&bytes, &sized](const QString& text, int done, int records) {
         bytes += cp1251::Encode(text);
         if (!sized && done > 0 && done < records) {
             sized = true;
@@ -146,7 +217,7 @@ QByteArray ExportTextBytes(TDBGridEh* grid) {
 
 QString DBGridEhExportText(TDBGridEh* grid) {
     QString all;
-    WriteExportText(grid, [&all](const QString& text, int, int) { all += text; });
+    WriteExportText(CopyForText(grid), [&all](const QString& text, int, int) { all += text; });
     return all;
 }
 
@@ -230,6 +301,10 @@ QByteArray XlsBytes(TDBGridEh* grid) {
 
 void SaveDBGridEhToExportFile(TDBGridEhExportClass kind, TDBGridEh* grid, const QString& fileName, bool all) {
     Q_UNUSED(all);
-    const QByteArray bytes = kind == TDBGridEhExportAsXLS ? XlsBytes(grid) : ExportTextBytes(grid);
-    textfile::WriteBytes(fileName, bytes);
+    if (kind == TDBGridEhExportAsXLS) return textfile::WriteBytes(fileName, XlsBytes(grid));
+    // The values are copied at once; their texts are made and written away from the window's thread,
+    // whose events go on meanwhile (a table of a ten-minute run takes a second).
+    const tGridTextCopy copy = CopyForText(grid);
+    const QString file = fileName;
+    RunWhileEventsTurn([&copy, &file] { textfile::WriteBytes(file, ExportTextBytes(copy)); });
 }

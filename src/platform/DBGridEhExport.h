@@ -8,7 +8,10 @@ class TDBGridEh;
 
 enum TDBGridEhExportClass { TDBGridEhExportAsText, TDBGridEhExportAsXLS };
 
-// `all`: every record (the only way the program exports). Raises EFOpenError/EStreamError.
+// `all`: every record (the only way the program exports). Raises EFOpenError/EStreamError. The text
+// holds the table as it stands at the call: its values are copied then, and the text is made and
+// written on a thread of its own while the caller's events go on (RunWhileEventsTurn: timers, painting
+// and devices' notices, the user's input held until the file is written).
 void SaveDBGridEhToExportFile(TDBGridEhExportClass kind, TDBGridEh* grid, const QString& fileName, bool all);
 // The text export's lines, joined (for tests and the clipboard).
 QString DBGridEhExportText(TDBGridEh* grid);

@@ -11,12 +11,16 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
+#include "ActionList.h"
+#include "Cp1251.h"
 #include "Dialogs.h"
 #include "FormatFloat.h"
 #include "NumberFormat.h"
 #include "OutsideReaders.h"
+#include "ProcessTable.h"
 #include "ProcessTestSupport.h"
 #include "TCanvas.h"
 #include "TField.h"
@@ -219,6 +223,124 @@ TEST(ProcessActions, GridTextExportOpensInASpreadsheet) {
     const QStringList lines = QString::fromUtf8(sheet.readAll())
                                   .split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
     EXPECT_EQ(lines, QStringList({"U,I", "1.5,0.25", "2,", "1.75,среднее"}));
+}
+
+namespace {
+
+// The grid's text as a person reads it, made from the grid's own cells: the column titles, every
+// record's cells with the texts the grid shows, the footer rows; TAB between cells (a tab or a line
+// break inside a text read as a blank), CR LF after every line.
+QString ShownText(TDBGridEh* grid) {
+    auto cell = [](QString text) {
+        for (QChar& ch : text)
+            if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';
+        return text;
+    };
+    QStringList lines, titles;
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) {
+        TColumnEh* col = grid->VisibleColumn(c);
+        titles << cell(col->Title().Caption.isEmpty() ? col->Field()->DisplayLabel() : col->Title().Caption);
+    }
+    lines << titles.join(u'\t');
+    TJvMemoryData* t = grid->DataSource()->DataSet();
+    for (int r = 0; r < t->RecordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->VisibleColumnCount(); ++c) {
+            TField* f = grid->VisibleColumn(c)->Field();
+            cells << cell(f->DisplayTextOf(t->StoredValue(r, f->Index())));
+        }
+        lines << cells.join(u'\t');
+    }
+    for (int row = 0; row < grid->FooterRowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < grid->VisibleColumnCount(); ++c) {
+            TColumnEh* col = grid->VisibleColumn(c);
+            cells << (row < col->FooterCount() ? cell(col->Footers(row).Value) : QString());
+        }
+        lines << cells.join(u'\t');
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// The first line where two texts differ, for a readable failure.
+QString FirstDifference(const QByteArray& a, const QByteArray& b) {
+    const QList<QByteArray> x = a.split('\n'), y = b.split('\n');
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const QByteArray l = i < x.size() ? x[i] : "(none)", r = i < y.size() ? y[i] : "(none)";
+        if (l != r)
+            return QStringLiteral("line %1: \"%2\" against \"%3\"")
+                .arg(i + 1)
+                .arg(cp1251::Decode(l), cp1251::Decode(r));
+    }
+    return QStringLiteral("the same lines");
+}
+
+}  // namespace
+
+// "Экспорт таблицы" of a large table with a text column, numbers by a display format and by all their
+// digits, empty cells and two footer rows: the file holds the table as it stood at the press, byte for
+// byte as the grid shows it; the window's events go on meanwhile (a timer ticks), and a record a
+// measurement adds and a cell it rewrites then are not in the file.
+TEST(ProcessActions, TableExportWritesTheTableAsPressedWhileEventsGoOn) {
+    QStringList table{"FieldCount=3",
+                      "Field0_Name=Name",
+                      "Field0_Type=STRING",
+                      "Field0_Visible=TRUE",
+                      "Field0_DisplayLabel=Имя",
+                      "Field1_Name=U",
+                      "Field1_Type=FLOAT",
+                      "Field1_Visible=TRUE",
+                      "Field1_DisplayLabel=U, В",
+                      "Field1_DisplayFormat=0.00",
+                      "Field2_Name=I",
+                      "Field2_Type=FLOAT",
+                      "Field2_Visible=TRUE",
+                      "FooterRowCount=2",
+                      "Field1_FooterCount=2",
+                      "Field1_Footer0_Type=AVG",
+                      "Field1_Footer1_Type=TEXT",
+                      "Field1_Footer1_Value=среднее\tU",
+                      "Field2_FooterCount=1",
+                      "Field2_Footer0_Type=AVG"};
+    auto w = LoadProcess({{}, table});
+    TJvMemoryData* t = w->jvmdTable;
+    constexpr int kRecords = 30000;
+    ProcessBatchWrite(t, nullptr, [&] {
+        for (int k = 0; k < kRecords; ++k) {
+            t->Append();
+            if (k % 7 != 3)
+                t->Fields(0)->SetAsString(k % 11 == 0 ? QStringLiteral("опыт\t%1\r\n").arg(k)
+                                                      : QStringLiteral("опыт %1").arg(k));
+            if (k % 13 != 5) t->Fields(1)->SetAsFloat(std::sin(k * 0.01) * 5);
+            if (k % 17 != 8) t->Fields(2)->SetAsFloat(k == 100 ? INFINITY : k * 0.001 + 1e-9 * k);
+            t->Post();
+        }
+    });
+    const QByteArray expected = cp1251::Encode(ShownText(w->dbgeTable));
+    ASSERT_EQ(expected.count('\n'), 1 + kRecords + 2);
+    ASSERT_TRUE(expected.endsWith(cp1251::Encode(QStringLiteral("\tсреднее U\t\r\n"))));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("table.txt"));
+    ScriptedAnswerer answers;
+    answers.AnswerText(file);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks > 1) return;
+        AddRecord(t, {kEmpty, 1, 2});
+        t->SetStoredValue(0, 1, QVariant(123.0));
+    });
+    timer.start();
+    ASSERT_TRUE(w->alMain->Trigger(QStringLiteral("acTableExportTable")));
+    timer.stop();
+    EXPECT_GT(ticks, 0) << "no event was handled while the export ran";
+
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes == expected) << FirstDifference(bytes, expected).toStdString();
 }
 
 TEST(ProcessActions, LegendStandsInItsCornerOrNotAtAll) {
