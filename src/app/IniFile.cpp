@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <map>
 
 #include "CharSearch.h"
@@ -33,9 +36,57 @@ bool IsHeader(QStringView line, QString* name = nullptr) {
     return true;
 }
 
+// A character no line of a text file can hold: a control character other than tab, form feed and the
+// end-of-file mark (line breaks end the line they would be in).
+bool IsControl(char16_t c) {
+    return c < 0x20 && c != u'\t' && c != u'\f' && c != 0x1A;
+}
+
+// Whether the text holds a control character (IsControl) that is no line break.
+bool HasControl(const char16_t* d, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i last = _mm_set1_epi16(0x1F), tab = _mm_set1_epi16(u'\t'), lf = _mm_set1_epi16(u'\n'),
+                  ff = _mm_set1_epi16(u'\f'), cr = _mm_set1_epi16(u'\r'), eof = _mm_set1_epi16(0x1A);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, last), _mm_setzero_si128());
+        const __m128i allowed = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lf)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, ff), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, eof)));
+        if (_mm_movemask_epi8(_mm_andnot_si128(allowed, low))) return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (IsControl(d[i]) && d[i] != u'\n' && d[i] != u'\r') return true;
+    return false;
+}
+
+// The text with every control character (line breaks too) written as "\xNN", two hexadecimal digits:
+// a name or value holding one (a device's serial number) is written as a line that reads back.
+// Text without one is returned as it is.
+QString Escaped(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return IsControl(c.unicode()); })) return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (!IsControl(c.unicode())) {
+            out.append(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out.append(u"\\x");
+        out.append(QChar(kHex[c.unicode() >> 4]));
+        out.append(QChar(kHex[c.unicode() & 15]));
+    }
+    return out;
+}
+
+// The name a section is written and looked up under: a line break as a blank and "]" as "_" (as
+// files have always held them), any other control character escaped.
 QString SanitiseSection(QString s) {
     s.replace(u'\r', u' ').replace(u'\n', u' ').replace(u']', u'_');
-    return s.trimmed();
+    return Escaped(s).trimmed();
 }
 
 QStringView KeyView(const QString& line) {
@@ -126,6 +177,10 @@ bool TIniFile::IsText(QStringView text) {
 }
 
 bool TIniFile::IsText() const {
+    // A file with a few lines holding a control character (a line damaged, a name an earlier version
+    // wrote as a device sent it) reads as text; one where more than half of the lines hold one is
+    // some other file's bytes.
+    if (controlLines_ > 0) return qsizetype(controlLines_) * 2 <= lineCount_;
     if (text_ < 0) {
         // The lines without their breaks, which are text in any case.
         bool text = std::all_of(head_.cbegin(), head_.cend(), [](const QString& l) { return IsText(l); });
@@ -147,6 +202,10 @@ void TIniFile::Parse(QString text) {
     text_ = -1;
     head_.clear();
     sections_.clear();
+    controlLines_ = 0;
+    lineCount_ = 0;
+    // Lines holding a control character are looked for one by one only in a file that holds one.
+    const bool controls = HasControl(reinterpret_cast<const char16_t*>(text.constData()), text.size());
     // The file's text comes decoded once, whole; CR, LF or CR LF end a line, as strlist::SplitLines
     // splits. Each line is at first a part of that text: it shares the text's block rather than
     // holding one of its own, and its line break is overwritten with a zero, so that it ends in one as
@@ -191,7 +250,20 @@ void TIniFile::Parse(QString text) {
     QString name;
     auto take = [&](qsizetype from, qsizetype to) {
         --linesLeft;
+        ++lineCount_;
         const QStringView line(chars + from, to - from);
+        if (controls && HasControl(line.utf16(), line.size())) {
+            ++controlLines_;
+            // A header is read with its control characters escaped, as a write of its name escapes
+            // them: a section an earlier version named as a device sent it is found again. Other
+            // lines are read as they are.
+            const QString escaped = Escaped(line.toString());
+            if (IsHeader(escaped, &name)) {
+                close();
+                sections_.push_back(Section{escaped, name, {}, {}, false});
+                return;
+            }
+        }
         if (IsHeader(line, &name)) {
             close();
             sections_.push_back(Section{line.toString(), name, {}, {}, false});
@@ -257,7 +329,8 @@ int TIniFile::FindSection(const QString& section) const {
 
 int TIniFile::FindKey(int section, const QString& key) const {
     const Section& s = sections_[section];
-    const QStringView wanted = QStringView(key).trimmed();
+    const QString escapedKey = Escaped(key);
+    const QStringView wanted = QStringView(escapedKey).trimmed();
     if (s.lines.size() <= kIndexedLines) {
         if (wanted.isEmpty()) return -1;
         for (int i = 0; i < s.lines.size(); ++i) {
@@ -291,7 +364,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     QString sec = SanitiseSection(section);
-    QString line = key.trimmed() + u'=' + value;
+    QString line = Escaped(key).trimmed() + u'=' + Escaped(value);
     int h = FindSection(sec);
     if (h < 0) {
         sections_.push_back(Section{u'[' + sec + u']', sec, {line}, {}, false});
