@@ -177,18 +177,18 @@ bool TIniFile::IsText(QStringView text) {
 }
 
 bool TIniFile::IsText() const {
-    // A file with a few lines holding a control character (a line damaged, a name an earlier version
-    // wrote as a device sent it) reads as text; one where more than half of the lines hold one is
-    // some other file's bytes.
-    if (controlLines_ > 0) return qsizetype(controlLines_) * 2 <= lineCount_;
     if (text_ < 0) {
-        // The lines without their breaks, which are text in any case.
-        bool text = std::all_of(head_.cbegin(), head_.cend(), [](const QString& l) { return IsText(l); });
-        for (size_t i = 0; text && i < sections_.size(); ++i)
-            text = IsText(sections_[i].header) &&
-                   std::all_of(sections_[i].lines.cbegin(), sections_[i].lines.cend(),
-                               [](const QString& l) { return IsText(l); });
-        text_ = text ? 1 : 0;
+        // The lines without their breaks, which are text in any case. A file with a few lines holding
+        // a control character (a line damaged, a header an earlier version wrote as a device sent
+        // it) reads as text; one where more than half of the lines hold one is some other file's
+        // bytes.
+        auto control = [](const QString& l) { return HasControl(reinterpret_cast<const char16_t*>(l.constData()), l.size()); };
+        qsizetype lines = std::count_if(head_.cbegin(), head_.cend(), control) + escapedHeaders_;
+        for (const Section& s : sections_) {
+            if (lines * 2 > lineCount_) break;
+            lines += std::count_if(s.lines.cbegin(), s.lines.cend(), control);
+        }
+        text_ = lines * 2 <= lineCount_ ? 1 : 0;
     }
     return text_ == 1;
 }
@@ -202,10 +202,8 @@ void TIniFile::Parse(QString text) {
     text_ = -1;
     head_.clear();
     sections_.clear();
-    controlLines_ = 0;
+    escapedHeaders_ = 0;
     lineCount_ = 0;
-    // Lines holding a control character are looked for one by one only in a file that holds one.
-    const bool controls = HasControl(reinterpret_cast<const char16_t*>(text.constData()), text.size());
     // The file's text comes decoded once, whole; CR, LF or CR LF end a line, as strlist::SplitLines
     // splits. Each line is at first a part of that text: it shares the text's block rather than
     // holding one of its own, and its line break is overwritten with a zero, so that it ends in one as
@@ -252,21 +250,17 @@ void TIniFile::Parse(QString text) {
         --linesLeft;
         ++lineCount_;
         const QStringView line(chars + from, to - from);
-        if (controls && HasControl(line.utf16(), line.size())) {
-            ++controlLines_;
-            // A header is read with its control characters escaped, as a write of its name escapes
-            // them: a section an earlier version named as a device sent it is found again. Other
-            // lines are read as they are.
-            const QString escaped = Escaped(line.toString());
-            if (IsHeader(escaped, &name)) {
-                close();
-                sections_.push_back(Section{escaped, name, {}, {}, false});
-                return;
-            }
-        }
         if (IsHeader(line, &name)) {
             close();
-            sections_.push_back(Section{line.toString(), name, {}, {}, false});
+            // A header holding a control character is read with it escaped, as a write of its name
+            // escapes it: a section an earlier version named as a device sent it is found again.
+            QString header = line.toString();
+            if (HasControl(line.utf16(), line.size())) {
+                ++escapedHeaders_;
+                header = Escaped(header);
+                IsHeader(header, &name);
+            }
+            sections_.push_back(Section{header, name, {}, {}, false});
             return;
         }
         chars[to] = u'\0';  // the line break, or the text's own closing zero

@@ -112,6 +112,6 @@ private:
     int batchDepth_ = 0;
     bool dirty_ = false;
     mutable int text_ = -1;  // IsText's answer once known: 0 or 1
-    int controlLines_ = 0;   // lines read with control characters escaped
-    qsizetype lineCount_ = 0;
+    int escapedHeaders_ = 0;  // headers read with their control characters escaped
+    qsizetype lineCount_ = 0;  // the lines parsed
 };
