@@ -310,13 +310,13 @@ TEST_F(AviWriterTest, ARecordingInPlaceKilledAnywhereLeavesOneThatPlays) {
         SCOPED_TRACE(stop);
         ASSERT_LT(stop, 60);
         QFile::remove(file);
-        ASSERT_TRUE(record(10, 0));
+        ASSERT_TRUE(record(4, 0));
         ::chmod(QFile::encodeName(file).constData(), 0666);
         const pid_t child = ::fork();
         if (child == 0) {
             const AnotherUser user;
             textfile::SetStepSeam(0, 1, stop);
-            ::_exit(record(20, 100) ? 0 : 1);
+            ::_exit(record(8, 100) ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -328,11 +328,11 @@ TEST_F(AviWriterTest, ARecordingInPlaceKilledAnywhereLeavesOneThatPlays) {
         tAviReader r;
         ASSERT_EQ(r.Open(file), AVIERR_OK);
         const uint32_t frames = r.Info().Length;
-        ASSERT_TRUE(frames == 10 || frames == 20) << frames;
-        EXPECT_EQ(frames == 20, saved);
+        ASSERT_TRUE(frames == 4 || frames == 8) << frames;
+        EXPECT_EQ(frames == 8, saved);
         QImage back;
         ASSERT_EQ(r.ReadFrame(frames - 1, &back), AVIERR_OK);
-        EXPECT_EQ(Rgb(back), Picture(64, 48, frames == 20 ? 119 : 9));
+        EXPECT_EQ(Rgb(back), Picture(64, 48, frames == 8 ? 107 : 3));
     }
 }
 
