@@ -322,9 +322,15 @@ int TIniFile::FindSection(const QString& section) const {
 }
 
 int TIniFile::FindKey(int section, const QString& key) const {
+    // A key with a control character is written escaped; a line an earlier version wrote with the
+    // character itself answers too.
+    const QString escaped = Escaped(key);
+    const int at = FindKeyAs(section, QStringView(escaped).trimmed());
+    return at < 0 && escaped.size() != key.size() ? FindKeyAs(section, QStringView(key).trimmed()) : at;
+}
+
+int TIniFile::FindKeyAs(int section, QStringView wanted) const {
     const Section& s = sections_[section];
-    const QString escapedKey = Escaped(key);
-    const QStringView wanted = QStringView(escapedKey).trimmed();
     if (s.lines.size() <= kIndexedLines) {
         if (wanted.isEmpty()) return -1;
         for (int i = 0; i < s.lines.size(); ++i) {

@@ -100,6 +100,7 @@ private:
 
     int FindSection(const QString& section) const;  // index into sections_, -1 if absent
     int FindKey(int section, const QString& key) const;  // index into its lines, -1 if absent
+    int FindKeyAs(int section, QStringView wanted) const;  // the key as the file writes it
     void IndexSections();
     void Parse(QString text);  // the file's whole text, decoded
     void Flush();
