@@ -256,9 +256,10 @@ void TIniFile::Parse(QString text) {
             // escapes it: a section an earlier version named as a device sent it is found again.
             QString header = line.toString();
             if (HasControl(line.utf16(), line.size())) {
+                // Written back as the header a write of the name makes.
                 ++escapedHeaders_;
-                header = Escaped(header);
-                IsHeader(header, &name);
+                name = Escaped(name);
+                header = u'[' + name + u']';
             }
             sections_.push_back(Section{header, name, {}, {}, false});
             return;
