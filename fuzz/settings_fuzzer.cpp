@@ -1,7 +1,8 @@
 // Fuzz target of the settings readers. Input: a sensor's serial number (up to the first line feed), which
 // names a window's section as "<model code>_<serial>", then a file's bytes. The file is read as the program
 // settings file (tarvel.cfg: the whole file as Name=Value lines) and as the window settings file (tarvel.ini:
-// one section per window), and both are written back as the program writes them. Besides the sanitizers'
+// one section per window), and both are written back as the program writes them. A serial number with a
+// control character names a section the file writes escaped and reads back. Besides the sanitizers'
 // findings it checks that
 // - a whole-file list saved and loaded again comes back line for line, with the one changed value;
 // - a section read through the settings list agrees with the ini file's own lookups;
@@ -55,9 +56,19 @@ void ProgramSettings(const QString& file, const QString& copy) {
     if (changed.size() != lines.size() && changed.size() != lines.size() + 1) std::abort();
 }
 
-// The name an ini file gives a section it writes.
-QString WrittenName(QString s) {
-    return s.replace(u'\r', u' ').replace(u'\n', u' ').replace(u']', u'_').trimmed();
+// The name an ini file gives a section it writes: a line break as a blank, "]" as "_", any other
+// control character (but tab, form feed and the end-of-file mark) as "\xNN".
+QString WrittenName(const QString& s) {
+    QString out;
+    for (QChar c : s) {
+        if (c == u'\r' || c == u'\n') c = u' ';
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\f' && u != 0x1A)
+            out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x');
+        else
+            out += u == u']' ? QChar(u'_') : c;
+    }
+    return out.trimmed();
 }
 
 // The window settings file: every section read through a settings list and through the ini file, then
@@ -115,19 +126,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Write(cfg, bytes + at, size - at);
     Write(ini, bytes + at, size - at);
-    // A file that is no text is refused by both readers, and left as it was.
-    if (!TIniFile::IsText(cp1251::Decode(bytes + at, qsizetype(size - at)))) {
-        for (const QString& section : {QString(), QStringLiteral("V347_") + serial}) {
-            tSettings refused(cfg, section, false);
-            try {
-                refused.Load();
-                std::abort();
-            } catch (const EFOpenError&) {
-            }
+    // A file that is no text is refused by the reader of the whole file, and left as it was; the
+    // window settings file is refused only where more than a quarter of its lines hold a control
+    // character (the others are read with it escaped).
+    auto refused = [](const QString& file, const QString& section) {
+        tSettings settings(file, section, false);
+        try {
+            settings.Load();
+        } catch (const EFOpenError&) {
+            return true;
         }
+        return false;
+    };
+    if (TIniFile::IsText(cp1251::Decode(bytes + at, qsizetype(size - at))))
+        ProgramSettings(cfg, copy);
+    else if (!refused(cfg, QString()))
+        std::abort();
+    const QString section = QStringLiteral("V347_") + serial;
+    if (!TIniFile(ini).IsText()) {
+        if (!refused(ini, section)) std::abort();
         return 0;
     }
-    ProgramSettings(cfg, copy);
-    WindowSettings(ini, QStringLiteral("V347_") + serial);
+    WindowSettings(ini, section);
     return 0;
 }

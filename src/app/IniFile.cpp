@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <map>
 
 #include "CharSearch.h"
@@ -33,9 +36,57 @@ bool IsHeader(QStringView line, QString* name = nullptr) {
     return true;
 }
 
+// A character no line of a text file can hold: a control character other than tab, form feed and the
+// end-of-file mark (line breaks end the line they would be in).
+bool IsControl(char16_t c) {
+    return c < 0x20 && c != u'\t' && c != u'\f' && c != 0x1A;
+}
+
+// Whether the text holds a control character (IsControl) that is no line break.
+bool HasControl(const char16_t* d, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i last = _mm_set1_epi16(0x1F), tab = _mm_set1_epi16(u'\t'), lf = _mm_set1_epi16(u'\n'),
+                  ff = _mm_set1_epi16(u'\f'), cr = _mm_set1_epi16(u'\r'), eof = _mm_set1_epi16(0x1A);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, last), _mm_setzero_si128());
+        const __m128i allowed = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lf)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, ff), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, eof)));
+        if (_mm_movemask_epi8(_mm_andnot_si128(allowed, low))) return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (IsControl(d[i]) && d[i] != u'\n' && d[i] != u'\r') return true;
+    return false;
+}
+
+// The text with every control character (line breaks too) written as "\xNN", two hexadecimal digits:
+// a name or value holding one (a device's serial number) is written as a line that reads back.
+// Text without one is returned as it is.
+QString Escaped(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return IsControl(c.unicode()); })) return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (!IsControl(c.unicode())) {
+            out.append(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out.append(u"\\x");
+        out.append(QChar(kHex[c.unicode() >> 4]));
+        out.append(QChar(kHex[c.unicode() & 15]));
+    }
+    return out;
+}
+
+// The name a section is written and looked up under: a line break as a blank and "]" as "_" (as
+// files have always held them), any other control character escaped.
 QString SanitiseSection(QString s) {
     s.replace(u'\r', u' ').replace(u'\n', u' ').replace(u']', u'_');
-    return s.trimmed();
+    return Escaped(s).trimmed();
 }
 
 QStringView KeyView(const QString& line) {
@@ -127,13 +178,17 @@ bool TIniFile::IsText(QStringView text) {
 
 bool TIniFile::IsText() const {
     if (text_ < 0) {
-        // The lines without their breaks, which are text in any case.
-        bool text = std::all_of(head_.cbegin(), head_.cend(), [](const QString& l) { return IsText(l); });
-        for (size_t i = 0; text && i < sections_.size(); ++i)
-            text = IsText(sections_[i].header) &&
-                   std::all_of(sections_[i].lines.cbegin(), sections_[i].lines.cend(),
-                               [](const QString& l) { return IsText(l); });
-        text_ = text ? 1 : 0;
+        // The lines without their breaks, which are text in any case. A file with a few lines holding
+        // a control character (a line damaged, a header an earlier version wrote as a device sent
+        // it) reads as text; one where more than half of the lines hold one is some other file's
+        // bytes.
+        auto control = [](const QString& l) { return HasControl(reinterpret_cast<const char16_t*>(l.constData()), l.size()); };
+        qsizetype lines = std::count_if(head_.cbegin(), head_.cend(), control) + escapedHeaders_;
+        for (const Section& s : sections_) {
+            if (lines * 2 > lineCount_) break;
+            lines += std::count_if(s.lines.cbegin(), s.lines.cend(), control);
+        }
+        text_ = lines * 2 <= lineCount_ ? 1 : 0;
     }
     return text_ == 1;
 }
@@ -147,6 +202,8 @@ void TIniFile::Parse(QString text) {
     text_ = -1;
     head_.clear();
     sections_.clear();
+    escapedHeaders_ = 0;
+    lineCount_ = 0;
     // The file's text comes decoded once, whole; CR, LF or CR LF end a line, as strlist::SplitLines
     // splits. Each line is at first a part of that text: it shares the text's block rather than
     // holding one of its own, and its line break is overwritten with a zero, so that it ends in one as
@@ -191,10 +248,20 @@ void TIniFile::Parse(QString text) {
     QString name;
     auto take = [&](qsizetype from, qsizetype to) {
         --linesLeft;
+        ++lineCount_;
         const QStringView line(chars + from, to - from);
         if (IsHeader(line, &name)) {
             close();
-            sections_.push_back(Section{line.toString(), name, {}, {}, false});
+            // A header holding a control character is read with it escaped, as a write of its name
+            // escapes it: a section an earlier version named as a device sent it is found again.
+            QString header = line.toString();
+            if (HasControl(line.utf16(), line.size())) {
+                // Written back as the header a write of the name makes.
+                ++escapedHeaders_;
+                name = Escaped(name);
+                header = u'[' + name + u']';
+            }
+            sections_.push_back(Section{header, name, {}, {}, false});
             return;
         }
         chars[to] = u'\0';  // the line break, or the text's own closing zero
@@ -256,8 +323,15 @@ int TIniFile::FindSection(const QString& section) const {
 }
 
 int TIniFile::FindKey(int section, const QString& key) const {
+    // A key with a control character is written escaped; a line an earlier version wrote with the
+    // character itself answers too.
+    const QString escaped = Escaped(key);
+    const int at = FindKeyAs(section, QStringView(escaped).trimmed());
+    return at < 0 && escaped.size() != key.size() ? FindKeyAs(section, QStringView(key).trimmed()) : at;
+}
+
+int TIniFile::FindKeyAs(int section, QStringView wanted) const {
     const Section& s = sections_[section];
-    const QStringView wanted = QStringView(key).trimmed();
     if (s.lines.size() <= kIndexedLines) {
         if (wanted.isEmpty()) return -1;
         for (int i = 0; i < s.lines.size(); ++i) {
@@ -291,7 +365,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     QString sec = SanitiseSection(section);
-    QString line = key.trimmed() + u'=' + value;
+    QString line = Escaped(key).trimmed() + u'=' + Escaped(value);
     int h = FindSection(sec);
     if (h < 0) {
         sections_.push_back(Section{u'[' + sec + u']', sec, {line}, {}, false});

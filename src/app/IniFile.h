@@ -1,6 +1,9 @@
 #pragma once
 // Ini files with the Windows profile rules: section and key names without letter case, the first
-// match wins, values trimmed (one pair of enclosing quotes dropped), ';' comment lines skipped. Every
+// match wins, values trimmed (one pair of enclosing quotes dropped), ';' comment lines skipped. A
+// control character in a section name, key or value (a device's serial number) is written as "\xNN"
+// (two hexadecimal digits), except that a section name's line breaks are written as blanks and its "]"
+// as "_": the file stays text, and a name is found again under the name it was written with. Every
 // write goes to disk at once and keeps every other line of the file; inside a Batch the writes are
 // gathered and the file is written once at its commit. Files are Windows-1251 with CR LF.
 // The file is parsed once into its sections with an index of section and key names, so reading a
@@ -39,11 +42,14 @@ public:
 
     const QString& FileName() const { return fileName_; }
 
-    // Whether the file's content is text: no control character but tab, the line breaks, form feed
-    // and the end-of-file mark. Binary bytes under the name (a damaged file, some other file) are none.
-    // Looked at when first asked (a shared object's before it is shared), never for the files nobody
-    // asks it of.
+    // Whether the file reads as text: no control character but tab, the line breaks, form feed and the
+    // end-of-file mark, or such characters in at most half of its lines (a line damaged, a section an
+    // earlier version named as a device sent it; a section header holding one is read with them
+    // escaped as the writes escape them, so the section is found again). Binary bytes under the name
+    // (some other file) are none. Looked at when first asked (a shared object's before it is shared),
+    // never for the files nobody asks it of.
     bool IsText() const;
+    // Whether the content holds no control character but those named above.
     static bool IsText(QStringView text);
     // The refusal of a file whose content is no text, naming it.
     static QString NotTextMessage(const QString& fileName);
@@ -94,6 +100,7 @@ private:
 
     int FindSection(const QString& section) const;  // index into sections_, -1 if absent
     int FindKey(int section, const QString& key) const;  // index into its lines, -1 if absent
+    int FindKeyAs(int section, QStringView wanted) const;  // the key as the file writes it
     void IndexSections();
     void Parse(QString text);  // the file's whole text, decoded
     void Flush();
@@ -106,4 +113,6 @@ private:
     int batchDepth_ = 0;
     bool dirty_ = false;
     mutable int text_ = -1;  // IsText's answer once known: 0 or 1
+    int escapedHeaders_ = 0;  // headers read with their control characters escaped
+    qsizetype lineCount_ = 0;  // the lines parsed
 };

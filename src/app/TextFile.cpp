@@ -3,21 +3,28 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -374,20 +381,159 @@ int OpenInPlace(const QByteArray& target) {
 
 void DoNothing(int) {}
 
+// The test seam of the save road's steps (SetStepSeam): the steps counted from the setting on.
+struct StepSeam {
+    std::mutex lock;
+    int fail = 0;
+    int failing = 1;
+    int stop = 0;
+    int steps = 0;
+};
+
+StepSeam& Steps() {
+    static StepSeam* const seam = [] {
+        auto* s = new StepSeam;
+        const QString fail = qEnvironmentVariable("TARVEL_TEST_FAIL_STEP");
+        s->fail = fail.section(u':', 0, 0).toInt();
+        s->failing = std::max(1, fail.section(u':', 1).isEmpty() ? 1 : fail.section(u':', 1).toInt());
+        s->stop = qEnvironmentVariableIntValue("TARVEL_TEST_STOP_STEP");
+        return s;
+    }();
+    return *seam;
+}
+
+// A step of the save road about to be taken: 0, or under the seam EIO for a step that fails. At the
+// step where the seam stops, the process ends at once, as at a power cut.
+int Step() {
+    StepSeam& seam = Steps();
+    const std::lock_guard<std::mutex> hold(seam.lock);
+    if (seam.fail <= 0 && seam.stop <= 0) return 0;
+    const int step = ++seam.steps;
+    if (step == seam.stop) ::kill(::getpid(), SIGKILL);
+    return seam.fail > 0 && step >= seam.fail && step < seam.fail + seam.failing ? EIO : 0;
+}
+
+// Runs a long copy (of more bytes than are kept in memory) off the main thread while the window's
+// events are handled (the user's presses wait): a 4 GB file does not freeze the window for its whole
+// copy. Elsewhere, or for a short copy, the job runs at once. The job's result.
+int OffMainThread(qint64 bytes, const std::function<int()>& job) {
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (bytes <= kKeptBytes || !app || QThread::currentThread() != app->thread()) return job();
+    int result = 0;
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = job();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return result;
+}
+
+// Copies size bytes from one file to another, each at its own offset: 0, or the errno of the failed
+// call. Every write is a step of the save road.
+int CopyBytes(int from, qint64 fromAt, int to, qint64 toAt, qint64 size) {
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 at = 0; at < size; at += block.size()) {
+        const qint64 n = std::min<qint64>(block.size(), size - at);
+        if (const int error = ReadAllAt(from, block.data(), n, fromAt + at)) return error;
+        if (const int error = Step()) return error;
+        if (const int error = WriteAllAt(to, block.constData(), n, toAt + at)) return error;
+    }
+    return 0;
+}
+
+int SyncFile(int fd) {
+    if (const int error = Step()) return error;
+    return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
+// The folder where the old bytes of files written in place are kept until the new ones are on the
+// device: the user's data folder, or TARVEL_TEST_KEPT. Encoded, without a closing '/'.
+QByteArray KeptFolder() {
+    const QString test = qEnvironmentVariable("TARVEL_TEST_KEPT");
+    const QString folder =
+        !test.isEmpty() ? test
+                        : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/tarvel/kept");
+    return QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+// A kept copy's first line; the second holds the old file's size, the third its path, and the old
+// bytes follow.
+constexpr char kKeptMark[] = "TARVEL KEPT 1\n";
+
+// A kept copy read from the folder: where its old bytes begin, how many, and the file they belong to.
+struct KeptHeader {
+    qint64 start = 0;
+    qint64 size = 0;
+    QByteArray target;
+};
+
+bool ReadKeptHeader(int fd, KeptHeader* header) {
+    QByteArray head(PATH_MAX + 64, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < head.size()) {
+        const ssize_t n = ::pread(fd, head.data() + filled, size_t(head.size() - filled), off_t(filled));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        filled += n;
+    }
+    head.truncate(filled);
+    if (!head.startsWith(kKeptMark)) return false;
+    const qsizetype sizeEnd = head.indexOf('\n', qsizetype(sizeof kKeptMark) - 1);
+    const qsizetype pathEnd = sizeEnd < 0 ? -1 : head.indexOf('\n', sizeEnd + 1);
+    if (pathEnd < 0) return false;
+    bool ok = false;
+    header->size = head.mid(qsizetype(sizeof kKeptMark) - 1, sizeEnd - qsizetype(sizeof kKeptMark) + 1).toLongLong(&ok);
+    header->target = head.mid(sizeEnd + 1, pathEnd - sizeEnd - 1);
+    header->start = pathEnd + 1;
+    struct stat st {};
+    return ok && header->size >= 0 && header->target.startsWith('/') && ::fstat(fd, &st) == 0 &&
+           qint64(st.st_size) == header->start + header->size;
+}
+
+// The bytes written back over the file, which then ends with them and reaches the device: 0, or the
+// errno of the failed step.
+int WriteBack(int fd, int from, qint64 fromAt, const QByteArray& bytes, qint64 size) {
+    int error = 0;
+    if (from >= 0) {
+        error = OffMainThread(size, [&] { return CopyBytes(from, fromAt, fd, 0, size); });
+    } else {
+        error = Step();
+        if (!error) error = WriteAllAt(fd, bytes.constData(), bytes.size(), 0);
+    }
+    if (!error) error = Step();
+    if (!error && ::ftruncate(fd, off_t(size)) != 0) error = errno;
+    if (!error) error = SyncFile(fd);
+    return error;
+}
+
+void SyncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
-// The bytes of a file about to be written in place, kept to be put back: in memory up to kKeptBytes,
-// beyond in a file without a name in the temporary folder, which goes with this.
+// The bytes of a file about to be written in place, kept to be put back. Where the kept folder takes
+// them, they are copied there first, into a file that names the old one and that this holds locked:
+// a program killed in the middle of the write (a power cut) leaves the copy, which the next start puts
+// back (PutBackKept). Elsewhere in memory up to kKeptBytes, beyond in a file without a name in the
+// temporary folder, which goes with this.
 class tKeptBytes {
 public:
     ~tKeptBytes() {
         if (copy_ >= 0) ::close(copy_);
     }
-    // Keeps the open file's bytes: 0, or why they cannot be kept.
-    int Take(int fd) {
+    // Keeps the open file's bytes (target: its path): 0, or why they cannot be kept.
+    int Take(int fd, const QByteArray& target) {
         struct stat st {};
         if (::fstat(fd, &st) != 0) return errno;
         size_ = qint64(st.st_size);
+        if (KeepNamed(fd, target)) return 0;
         if (size_ <= kKeptBytes) {
             bytes_.resize(qsizetype(size_));
             return ReadAllAt(fd, bytes_.data(), size_, 0);
@@ -404,35 +550,104 @@ public:
         const qint64 free = FreeBytes(copy_, folder + '/');
         if (free >= 0 && free < size_) return ENOSPC;
         if (NoRoomToWrite(folder + '/', size_, 0)) return ENOSPC;
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 at = 0; at < size_; at += block.size()) {
-            const qint64 n = std::min<qint64>(block.size(), size_ - at);
-            if (const int error = ReadAllAt(fd, block.data(), n, at)) return error;
-            if (const int error = WriteAllAt(copy_, block.constData(), n, at)) return error;
-        }
-        return 0;
+        return OffMainThread(size_, [&] { return CopyBytes(fd, 0, copy_, 0, size_); });
     }
-    // The kept bytes written back over the file, which then ends with them.
-    void PutBack(int fd) const {
-        if (copy_ < 0) {
-            if (WriteAllAt(fd, bytes_.constData(), bytes_.size(), 0) != 0) return;
-        } else {
-            QByteArray block(1 << 20, Qt::Uninitialized);
-            for (qint64 at = 0; at < size_; at += block.size()) {
-                const qint64 n = std::min<qint64>(block.size(), size_ - at);
-                if (ReadAllAt(copy_, block.data(), n, at) != 0 ||
-                    WriteAllAt(fd, block.constData(), n, at) != 0)
-                    return;
-            }
-        }
-        if (::ftruncate(fd, off_t(size_)) == 0) ::fsync(fd);
+    // The kept bytes written back over the file, which then ends with them: 0, or the errno of the
+    // step that failed. Put back, the kept copy goes; otherwise it stays for the next start.
+    int PutBack(int fd) {
+        const int error = WriteBack(fd, copy_, start_, bytes_, size_);
+        if (!error) Done();
+        return error;
     }
+    // The new bytes are on the device (or nothing was written): the kept copy goes.
+    void Done() {
+        if (name_.isEmpty()) return;
+        ::unlink(name_.constData());
+        SyncFolder(KeptFolder());
+        name_.clear();
+    }
+    // Where the old bytes lie until the next start puts them back; empty where they are not kept so.
+    const QByteArray& Name() const { return name_; }
 
 private:
+    // Copies the bytes into the kept folder, named and locked; false where they cannot be kept there.
+    bool KeepNamed(int fd, const QByteArray& target) {
+        const QByteArray folder = KeptFolder();
+        // The copy names the file on a line of its own.
+        if (target.contains('\n') || !QDir().mkpath(QFile::decodeName(folder))) return false;
+        const QByteArray base =
+            folder + '/' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const QByteArray part = base + ".part";
+        const int copy = ::open(part.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (copy < 0) return false;
+        const QByteArray head = kKeptMark + QByteArray::number(size_) + '\n' + target + '\n';
+        const bool big = size_ > kKeptBytes;
+        const qint64 free = FreeBytes(copy, folder + '/');
+        bool kept = ::flock(copy, LOCK_EX | LOCK_NB) == 0 && !(free >= 0 && free < size_ + head.size()) &&
+                    !(big && NoRoomToWrite(folder + '/', size_, 0)) &&
+                    WriteAllAt(copy, head.constData(), head.size(), 0) == 0;
+        if (kept)
+            kept = OffMainThread(size_, [&] { return CopyBytes(fd, 0, copy, head.size(), size_); }) == 0 &&
+                   SyncFile(copy) == 0;
+        const QByteArray name = base + ".kept";
+        if (kept) kept = ::rename(part.constData(), name.constData()) == 0;
+        if (!kept) {
+            ::unlink(part.constData());
+            ::close(copy);
+            return false;
+        }
+        SyncFolder(folder);
+        copy_ = copy;
+        start_ = head.size();
+        name_ = name;
+        return true;
+    }
+
     QByteArray bytes_;
     int copy_ = -1;
+    qint64 start_ = 0;  // where the old bytes begin in the copy
     qint64 size_ = 0;
+    QByteArray name_;  // the kept copy in the kept folder
 };
+
+QStringList PutBackKept() {
+    QStringList told;
+    const QByteArray folder = KeptFolder();
+    const QDir dir(QFile::decodeName(folder));
+    for (const QString& entry : dir.entryList({QStringLiteral("*.kept"), QStringLiteral("*.part")},
+                                              QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QByteArray path = folder + '/' + QFile::encodeName(entry);
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        const Descriptor copy(fd);
+        // A copy a running writer holds is still in use.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
+        // A copy not finished: the old file was not yet written over.
+        if (entry.endsWith(QStringLiteral(".part"))) {
+            ::unlink(path.constData());
+            continue;
+        }
+        KeptHeader header;
+        if (!ReadKeptHeader(fd, &header)) {
+            ::unlink(path.constData());
+            continue;
+        }
+        const QString name = QFile::decodeName(header.target);
+        const int target = ::open(header.target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        const int error = target < 0 ? errno : WriteBack(target, fd, header.start, QByteArray(), header.size);
+        if (target >= 0) ::close(target);
+        if (error) {
+            told.append(QStringLiteral("Запись в файл \"%1\" была прервана, и прежний файл восстановить не "
+                                       "удалось: %2 Его копия хранится в файле \"%3\".")
+                            .arg(name, SystemReason(error), QFile::decodeName(path)));
+            continue;
+        }
+        ::unlink(path.constData());
+        told.append(QStringLiteral("Запись в файл \"%1\" была прервана. Прежний файл восстановлен.").arg(name));
+    }
+    SyncFolder(folder);
+    return told;
+}
 
 namespace {
 
@@ -452,6 +667,15 @@ void NoRoomFromWrite(int n, const QString& folder) {
     NoRoomSeam& seam = Seam();
     const std::lock_guard<std::mutex> hold(seam.lock);
     seam.Set(n, folder);
+}
+
+void SetStepSeam(int failAt, int failing, int stopAt) {
+    StepSeam& seam = Steps();
+    const std::lock_guard<std::mutex> hold(seam.lock);
+    seam.fail = std::max(failAt, 0);
+    seam.failing = std::max(failing, 1);
+    seam.stop = std::max(stopAt, 0);
+    seam.steps = 0;
 }
 
 void SurviveFailedWrites() {
@@ -525,7 +749,7 @@ void tReplacingFile::OpenOldInPlace(const struct stat& old, qint64 size) {
     // The old bytes are kept before any is written over: without them a failed write would destroy
     // the file.
     auto kept = std::make_unique<tKeptBytes>();
-    if (const int why = kept->Take(fd)) {
+    if (const int why = kept->Take(fd, target_)) {
         ::close(fd);
         throw NotKept(fileName_, why);
     }
@@ -552,6 +776,10 @@ qint64 tReplacingFile::writeData(const char* data, qint64 size) {
     const qint64 before = end_;
     if (NoRoomToWrite(target_, at + size, room_)) {
         Fail(ENOSPC);
+        return -1;
+    }
+    if (const int error = Step()) {
+        Fail(error);
         return -1;
     }
     qint64 done = 0;
@@ -623,15 +851,39 @@ void tReplacingFile::Fail(int error) {
 }
 
 QString tReplacingFile::Failure() const {
-    return CannotWrite(fileName_, SystemReason(error_ ? error_ : EIO)).Message();
+    QString text = CannotWrite(fileName_, SystemReason(error_ ? error_ : EIO)).Message();
+    if (!newFile_.isEmpty())
+        text += QStringLiteral(" Новый файл сохранён под именем \"%1\".").arg(QFile::decodeName(newFile_));
+    if (putBackError_)
+        text += QStringLiteral(" Прежний файл восстановить не удалось: %1").arg(SystemReason(putBackError_)) +
+                (lostCopy_.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" Его копия хранится в файле \"%1\" и будет возвращена при "
+                                      "следующем запуске программы.")
+                           .arg(QFile::decodeName(lostCopy_)));
+    return text;
+}
+
+void tReplacingFile::Drop() {
+    if (!committed_) Discard();
 }
 
 void tReplacingFile::Discard() {
     if (fd_ >= 0) {
-        if (inPlace_ && kept_ && written_) kept_->PutBack(fd_);
+        if (inPlace_ && kept_) {
+            if (!written_) {
+                kept_->Done();
+            } else if (const int error = kept_->PutBack(fd_)) {
+                // The copy stays where the next start finds it.
+                putBackError_ = error;
+                lostCopy_ = kept_->Name();
+            }
+        }
         ::close(fd_);
         fd_ = -1;
     }
+    kept_.reset();
+    inPlace_ = false;
     if (!temp_.isEmpty()) ::unlink(temp_.constData());
     temp_.clear();
     QIODevice::close();
@@ -641,59 +893,71 @@ void tReplacingFile::Commit() {
     if (committed_) return;
     auto fail = [this](int error) {
         if (error) Fail(error);
-        const QString text = Failure();
         Discard();
-        return EStreamError(text);
+        return EStreamError(Failure());
     };
     if (error_ || fd_ < 0) throw fail(0);
     // What is written reaches the device before it takes the old file's place.
-    if (inPlace_ && ::ftruncate(fd_, off_t(end_)) != 0) throw fail(errno);
-    if (::fsync(fd_) != 0 && errno != EINVAL) throw fail(errno);
+    if (inPlace_) {
+        if (const int error = Step()) throw fail(error);
+        if (::ftruncate(fd_, off_t(end_)) != 0) throw fail(errno);
+    }
+    if (const int error = SyncFile(fd_)) throw fail(error);
     if (!inPlace_) {
-        if (::rename(temp_.constData(), target_.constData()) == 0) {
+        const int error = Step();
+        if (!error && ::rename(temp_.constData(), target_.constData()) == 0) {
             temp_.clear();
+            SyncFolder(FolderOf(target_));
         } else {
-            const int error = errno;
-            if (error != EPERM && error != EACCES) throw fail(error);
+            const int why = error ? error : errno;
+            if (why != EPERM && why != EACCES) {
+                // The new file is finished: it stays beside the old one.
+                KeepNewFile();
+                throw fail(why);
+            }
             CopyInPlace();
         }
     }
     committed_ = true;
     inPlace_ = false;
+    // The new bytes are on the device: the old ones kept aside go.
+    if (kept_) kept_->Done();
     kept_.reset();
 }
 
 void tReplacingFile::CopyInPlace() {
     // The old file may be written but not replaced: the complete new file is copied into it, its old
-    // bytes kept to be put back where the copy fails.
+    // bytes kept to be put back where the copy fails. The new file is finished: whatever fails, it
+    // stays, under a name of its own beside the old one, and the failure names it.
     const int fd = OpenInPlace(target_);
     tKeptBytes kept;
     bool taken = false;
     auto fail = [&](int error) {
         if (fd >= 0) {
-            if (taken) kept.PutBack(fd);
+            if (taken) {
+                if (const int why = kept.PutBack(fd)) {
+                    putBackError_ = why;
+                    lostCopy_ = kept.Name();
+                }
+            } else {
+                kept.Done();
+            }
             ::close(fd);
         }
         Fail(error);
-        const QString text = Failure();
+        KeepNewFile();
         Discard();
-        return EStreamError(text);
+        return EStreamError(Failure());
     };
     if (fd < 0) throw fail(errno);
     if (const int why = RoomFor(fd, target_, end_)) throw fail(why);
-    if (const int why = kept.Take(fd)) throw fail(why);
+    if (const int why = kept.Take(fd, target_)) throw fail(why);
     taken = true;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qint64 at = 0; at < end_;) {
-        const ssize_t n =
-            ::pread(fd_, block.data(), size_t(std::min<qint64>(block.size(), end_ - at)), off_t(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw fail(n < 0 ? errno : EIO);
-        if (const int error = WriteAllAt(fd, block.constData(), n, at)) throw fail(error);
-        at += n;
-    }
+    if (const int why = OffMainThread(end_, [&] { return CopyBytes(fd_, 0, fd, 0, end_); })) throw fail(why);
+    if (const int why = Step()) throw fail(why);
     if (::ftruncate(fd, off_t(end_)) != 0) throw fail(errno);
-    if (::fsync(fd) != 0 && errno != EINVAL) throw fail(errno);
+    if (const int why = SyncFile(fd)) throw fail(why);
+    kept.Done();
     // The new file beside goes; later writes go into the file itself.
     ::close(fd_);
     ::unlink(temp_.constData());
@@ -701,9 +965,35 @@ void tReplacingFile::CopyInPlace() {
     fd_ = fd;
 }
 
+void tReplacingFile::KeepNewFile() {
+    if (temp_.isEmpty()) return;
+    // "<name>.new.<ext>", or with a number where that is taken; the hidden name where none is free.
+    const qsizetype slash = target_.lastIndexOf('/');
+    const qsizetype dot = target_.lastIndexOf('.');
+    const bool ext = dot > slash + 1;
+    const QByteArray stem = ext ? target_.left(dot) : target_;
+    const QByteArray tail = ext ? target_.mid(dot) : QByteArray();
+    for (int n = 1; n <= 20; ++n) {
+        const QByteArray name = stem + ".new" + (n > 1 ? QByteArray::number(n) : QByteArray()) + tail;
+        if (::link(temp_.constData(), name.constData()) == 0) {
+            ::unlink(temp_.constData());
+            newFile_ = name;
+            temp_.clear();
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    newFile_ = temp_;
+    temp_.clear();
+}
+
 void WriteBytes(const QString& fileName, const QByteArray& bytes) {
     tReplacingFile file(fileName, bytes.size());
-    if (file.write(bytes) != bytes.size()) throw EStreamError(file.Failure());
+    if (file.write(bytes) != bytes.size()) {
+        // The old file is put back first: the failure tells whether it could be.
+        file.Drop();
+        throw EStreamError(file.Failure());
+    }
     file.Commit();
 }
 

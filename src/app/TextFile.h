@@ -49,9 +49,12 @@ void SurviveFailedWrites();
 // file in place, as editors do; where the old file may be written but not replaced (another's file in
 // a sticky-bit folder), the complete new file is copied into it at Commit. A write in place first
 // checks that the device has room and the account's file size limit allows the new size (for a file
-// written whole), and keeps the old bytes (in memory up to 64 MB, beyond in a copy in the temporary
-// folder) to put them back when the write fails; where they cannot be kept (no room for the copy), the
-// file is refused before a byte is written (EFOpenError, asking for another file).
+// written whole), and keeps the old bytes to put them back when the write fails: in a copy in the kept
+// folder, which the next start puts back where the program was killed half-way (PutBackKept); where
+// that folder takes none, in memory up to 64 MB, beyond in a copy in the temporary folder. Where they
+// cannot be kept (no room for the copy), the file is refused before a byte is written (EFOpenError,
+// asking for another file). A copy of more than 64 MB runs off the main thread while the window's
+// events go on.
 // Writes go at pos() (seek moves it), unbuffered; a failed one returns -1 with the system's reason in
 // errorString() and leaves nothing of itself past the end written before; Failure() is the box's text.
 // After Commit further writes go on into the file under its name (a log that grows).
@@ -81,8 +84,13 @@ public:
     // The new file takes the old one's place: EStreamError ("Ошибка записи в файл ...") after a failed
     // write or when it cannot; the old file is then as it was and the new one removed.
     void Commit();
-    // "Ошибка записи в файл "<name>". <reason>" for the first failed write.
+    // "Ошибка записи в файл "<name>". <reason>" for the first failed write; where the finished new
+    // file could not take the old one's place, the name it was kept under; where the old file could
+    // not be put back, the reason and the kept copy that the next start puts back.
     QString Failure() const;
+    // Nothing is finished: the new bytes go, and the old file is put back as Commit's failure does
+    // (Failure() then tells whether it was).
+    void Drop();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -93,6 +101,7 @@ private:
     void Fail(int error);
     void Discard();
     void CopyInPlace();
+    void KeepNewFile();
 
     QString fileName_;
     QByteArray target_;  // the file replaced (a link chain's end), encoded, absolute
@@ -107,7 +116,25 @@ private:
     int error_ = 0;    // the first failed write's errno
     // In place: the old bytes, put back when the write fails.
     std::unique_ptr<tKeptBytes> kept_;
+    int putBackError_ = 0;  // why the old file could not be put back
+    QByteArray lostCopy_;   // the kept copy of the old bytes left for the next start
+    QByteArray newFile_;    // the finished new file kept beside an old one it could not replace
 };
+
+// The old bytes of a file written in place lie, until the new ones are on the device, in a copy in the
+// user's data folder (TARVEL_TEST_KEPT names another) that names the file: a program killed half-way
+// (a power cut, kill -9) leaves it. Called as the program starts, before any file is read: every such
+// copy no running writer holds is put back over its file, which then ends with it. A line for each, as
+// the box tells it: "Запись в файл "<name>" была прервана. Прежний файл восстановлен.", or why it
+// could not be put back and where the copy stays (the next start tries again).
+QStringList PutBackKept();
+
+// For tests of the save road: its steps (each write, the copy of an old file kept aside and its put
+// back, the copy into an old file, a truncation, the flush to the device, the move over the old file)
+// are counted from now on; `failing` steps from the failAt-th on fail with EIO, and at the stopAt-th
+// the process ends at once, killed as by a power cut (0: none). The program takes the same from
+// TARVEL_TEST_FAIL_STEP="<failAt>[:<failing>]" and TARVEL_TEST_STOP_STEP="<stopAt>", read once.
+void SetStepSeam(int failAt, int failing = 1, int stopAt = 0);
 
 // For tests of full devices: the device counts as full from the writer's n-th write on (0: never;
 // a reservation and the copy of an old file kept aside count as writes), for files within folder

@@ -87,6 +87,14 @@ int RunProgram(const StartScreenFactory& createStartScreen) {
             LogFile = new tLogFile(ChangeFileExt(ProgramPath(), QStringLiteral(".log")));
             Logged([&] {
                 LogFile->WriteLine(LoadStr(5000));
+                // A file written in place when the program was killed (a power cut) gets its old bytes
+                // back before any file is read; the box says so once the start screen is up.
+                const QStringList putBack = textfile::PutBackKept();
+                for (const QString& line : putBack) LogLine(line + QStringLiteral("\r\n"));
+                if (!putBack.isEmpty())
+                    QTimer::singleShot(0, qApp, [text = putBack.join(u'\n')] {
+                        MessageBox(text, TarvelApplication::Title(), MB_LAB_STYLE | MB_ICONWARNING);
+                    });
                 dmMain = new TdmMain();
                 // A settings file that was refused is named in a box once the start screen is up (a
                 // scripted run's steps can answer it then).

@@ -373,8 +373,11 @@ HRESULT AviWriterClose(tAviWriter* w, QString* error) {
         // The recording takes the old file's place once finished; a frame that failed half-way
         // leaves nothing behind the last whole one.
         try {
-            if (!finished || (w->Stream && !file->Truncate(qint64(w->End))))
+            if (!finished || (w->Stream && !file->Truncate(qint64(w->End)))) {
+                // The old file is put back first: the failure tells whether it could be.
+                file->Drop();
                 throw EStreamError(file->Failure());
+            }
             file->Commit();
         } catch (const Exception& e) {
             if (error) *error = e.Message();

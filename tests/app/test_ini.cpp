@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "Sanitizers.h"
+#include "Settings.h"
 #include "SmallDevice.h"
 #include "TestFolder.h"
 
@@ -96,6 +97,84 @@ TEST(IniFile, SectionNamesAreLookedUpAsTheyAreWritten) {
     EXPECT_TRUE(ini.SectionExists(name));
     EXPECT_EQ(ini.ReadSectionValues(name), QStringList({"Freq=1000", "MinX=5"}));
     EXPECT_EQ(ini.ReadSections().size(), 1);
+}
+
+// A sensor's serial number may hold any control character (a reply damaged on the line): the window
+// section named after it is written so that the file stays text, read back under the same name with
+// its values (keys and values holding one too), and the file's other sections stay readable. A name
+// valid before keeps its bytes.
+TEST(IniFile, ASerialNumberWithAControlCharacterNamesASectionThatReadsBack) {
+    TestFolder dir;
+    const QString file = dir.Path("tarvel.ini");
+    dir.Write("tarvel.ini", "[T045_0042]\r\nFreq=10\r\n");
+    for (char16_t c = 0; c < 0x20; ++c) {
+        SCOPED_TRACE(int(c));
+        const QString section = QStringLiteral("F727_0000") + QChar(c) + QStringLiteral("11");
+        const QString key = QStringLiteral("Na") + QChar(c) + QStringLiteral("me");
+        const QString value = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
+        {
+            tSettings window(file, section, false);
+            window.SetSettingByName("Freq", "1000");
+            window.SetSettingByName(key, value);
+            window.Save();
+        }
+        EXPECT_TRUE(TIniFile::IsText(cp1251::Decode(dir.Read("tarvel.ini"))));
+        tSettings again(file, section, false);
+        ASSERT_NO_THROW(again.Load());
+        EXPECT_EQ(again.GetSettingByName("Freq"), "1000");
+        // A value's control character reads as its escape; tab, form feed and the end-of-file mark
+        // were text before and stay as they are.
+        const bool text = c == u'\t' || c == u'\f' || c == 0x1A;
+        EXPECT_EQ(TIniFile(file).ReadString(section, key, "-").size(), text ? 3 : 6);
+        tSettings other(file, "T045_0042", false);
+        ASSERT_NO_THROW(other.Load());
+        EXPECT_EQ(other.GetSettingByName("Freq"), "10");
+    }
+    // The first section and one for each character, CR and LF naming the same one as a blank does.
+    EXPECT_EQ(TIniFile(file).ReadSections().size(), 32);
+    EXPECT_TRUE(cp1251::Decode(dir.Read("tarvel.ini"))
+                    .contains(QStringLiteral("[F727_0000\\x0111]\r\nFreq=1000\r\nNa\\x01me=a\\x01b\r\n")));
+    // Names without a control character are written as they always were.
+    TIniFile plain(dir.Path("plain.ini"));
+    plain.WriteString("V347_ 12\t34\\x01", "Key", "va\\lue");
+    EXPECT_EQ(dir.Read("plain.ini"), QByteArray("[V347_ 12\t34\\x01]\r\nKey=va\\lue\r\n"));
+}
+
+// A window settings file with lines that hold a control character (written by an earlier version
+// from a device's reply, or damaged) loses no other line: every other sensor's section is read and
+// saved again, and the section named with the character is found under its name, its header written
+// back escaped. A file of binary bytes is still refused and left as it is.
+TEST(IniFile, ABadLineCostsNoOtherLine) {
+    TestFolder dir;
+    const QString file = dir.Path("tarvel.ini");
+    dir.Write("tarvel.ini", QByteArray("[T045_0042]\r\nFreq=10\r\n[F727_0000\x01"
+                                       "11]\r\nFreq=20\r\n[V347_7]\r\nMin\x02X=1\r\nFreq=30\r\n"));
+    const struct {
+        QString section;
+        const char* freq;
+    } cases[] = {{QStringLiteral("T045_0042"), "10"},
+                 {QStringLiteral("F727_0000") + QChar(1) + QStringLiteral("11"), "20"},
+                 {QStringLiteral("V347_7"), "30"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section.toStdString());
+        tSettings window(file, c.section, false);
+        ASSERT_NO_THROW(window.Load());
+        EXPECT_EQ(window.GetSettingByName("Freq"), c.freq);
+    }
+    tSettings save(file, "T045_0042", false);
+    save.SetSettingByName("Freq", "11");
+    ASSERT_NO_THROW(save.Save());
+    EXPECT_EQ(cp1251::Decode(dir.Read("tarvel.ini")),
+              "[T045_0042]\r\nFreq=11\r\n[F727_0000\\x0111]\r\nFreq=20\r\n[V347_7]\r\nMin\x02X=1\r\nFreq=30\r\n");
+
+    QByteArray garbage;
+    for (int i = 0; i < 512; ++i) garbage += char((i * 37 + 11) % 256);
+    dir.Write("binary.ini", garbage);
+    tSettings binary(dir.Path("binary.ini"), "T045_0042", false);
+    EXPECT_THROW(binary.Load(), EFOpenError);
+    binary.SetSettingByName("Freq", "1");
+    EXPECT_THROW(binary.Save(), EFOpenError);
+    EXPECT_EQ(dir.Read("binary.ini"), garbage);
 }
 
 // A batch writes the file once, with the bytes the same writes one by one leave: replaced, added and

@@ -95,7 +95,8 @@ TEST(Settings, OnlyARegularFileWithinTheBoundIsRead) {
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize(tSettings::kMaxBytes + 1));  // sparse: nothing is written
     huge.close();
-    dir.Write("binary", QByteArray("[Датчик]\r\nA=1\r\n") + QByteArray("\x00\x01\xff\x1b", 4));
+    // Binary bytes after a section: more of its lines than not hold control characters.
+    dir.Write("binary", QByteArray("[Датчик]\r\nA=1\r\n") + QByteArray("\x00\x01\xff\x1b\n\x02\r\n\x03\n\x04", 11));
     const struct {
         const char* file;
         const char* says;

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -400,4 +401,196 @@ TEST(TextFile, ALargeFileWrittenInPlaceIsKeptWhole) {
     EXPECT_TRUE(ReadAll(file) == old);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("recording.avi")}));
+}
+
+namespace {
+
+// The kept copies of files written in place go into a folder of the test's own (any user may write
+// it), for the test and the processes it starts.
+class KeptFolder {
+public:
+    KeptFolder() {
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 01777);
+        qputenv("TARVEL_TEST_KEPT", QFile::encodeName(dir_.path()));
+    }
+    ~KeptFolder() { qunsetenv("TARVEL_TEST_KEPT"); }
+    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A file in a folder that takes no new file, which "nobody" may write: saved in place.
+struct SharedFile {
+    QTemporaryDir dir;
+    QString folder;
+    QString file;
+    SharedFile(const QByteArray& old, mode_t folderMode = 0755, const char* name = "recording.avi") {
+        folder = dir.filePath(QStringLiteral("shared"));
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        file = QDir(folder).filePath(QString::fromLatin1(name));
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly)) f.write(old);
+        f.close();
+        ::chmod(QFile::encodeName(file).constData(), 0666);
+        ::chmod(QFile::encodeName(folder).constData(), folderMode);
+    }
+    ~SharedFile() { ::chmod(QFile::encodeName(folder).constData(), 0755); }
+    QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+};
+
+// Records the parts into the file in a child process acting as "nobody", with the save road's steps
+// failing from failAt on (0: none) and the child killed at step stopAt: the signal that ended the child
+// (negative), or its exit code (0: saved, 1: a write or the commit failed).
+int RecordInChild(const QString& file, const QList<QByteArray>& parts, int failAt, int stopAt) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 0;
+        {
+            const AnotherUser user;
+            textfile::SetStepSeam(failAt, 1, stopAt);
+            try {
+                textfile::tReplacingFile recording(file);
+                for (const QByteArray& part : parts)
+                    if (recording.write(part) != part.size()) {
+                        code = 1;
+                        break;
+                    }
+                if (code == 0) recording.Commit();
+            } catch (const Exception&) {
+                code = 1;
+            }
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A recording over an old one, written in place, killed at each step of its way (as a power cut
+// would): after the header, in the middle of its frames, before its commit, and, for one whose write
+// failed, before, during and after the old file is put back. The old bytes are kept in a copy that the
+// next start puts back (PutBackKept): the file is then the old one whole, or the new one whole once
+// its commit is through, and no copy stays behind.
+TEST(TextFile, AWriteInPlaceKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the folder is made unwritable for another user as root only";
+    QByteArray old(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < old.size(); ++i) old[i] = char(i * 13 + (i >> 10));
+    const QList<QByteArray> parts = {QByteArray(4096, 'h'), QByteArray(200 * 1024, '1'),
+                                     QByteArray(200 * 1024, '2'), QByteArray(200 * 1024, '3')};
+    const QByteArray recorded = parts.join();
+    const KeptFolder kept;
+    for (const int failAt : {0, 5}) {
+        SCOPED_TRACE(failAt ? "the second frame fails" : "the recording is saved");
+        int putBack = 0;
+        for (int stop = 1;; ++stop) {
+            SCOPED_TRACE(stop);
+            ASSERT_LT(stop, 40);
+            const SharedFile shared(old);
+            const int ended = RecordInChild(shared.file, parts, failAt, stop);
+            if (ended >= 0) {
+                // Past the last step: the child ran to its end.
+                EXPECT_EQ(ended, failAt ? 1 : 0);
+                EXPECT_TRUE(ReadAll(shared.file) == (failAt ? old : recorded));
+                EXPECT_EQ(kept.Files(), QStringList());
+                EXPECT_EQ(textfile::PutBackKept(), QStringList());
+                EXPECT_GT(putBack, 2);
+                break;
+            }
+            ASSERT_EQ(ended, -SIGKILL);
+            EXPECT_LE(kept.Files().size(), 1);
+            const QStringList told = textfile::PutBackKept();
+            const QByteArray after = ReadAll(shared.file);
+            EXPECT_TRUE(after == old || (!failAt && after == recorded)) << after.size();
+            if (after == recorded) {
+                EXPECT_TRUE(told.isEmpty());
+            }
+            if (!told.isEmpty()) {
+                ++putBack;
+                EXPECT_EQ(told, QStringList({QStringLiteral("Запись в файл \"%1\" была прервана. Прежний файл "
+                                                            "восстановлен.")
+                                                 .arg(shared.file)}));
+            }
+            EXPECT_EQ(kept.Files(), QStringList());
+            EXPECT_EQ(shared.Files(), QStringList({QStringLiteral("recording.avi")}));
+        }
+    }
+}
+
+// Each step of a save failing in turn, on each of its roads (a new file moved over the old one, the
+// old file written in place, a new file copied into an old one it may not replace): every failure is
+// told, the old file stays whole, and a new file once finished is kept beside it under a name the
+// failure gives. Where the old file cannot be put back either, the failure says so and names the
+// kept copy, which the next start puts back.
+TEST(TextFile, EachFailingStepOfASaveIsToldAndNoFinishedFileIsLost) {
+    if (::geteuid() != 0) GTEST_SKIP() << "folders are made unwritable for another user as root only";
+    const KeptFolder kept;
+    struct Restore {
+        ~Restore() { textfile::SetStepSeam(0); }
+    } restore;
+    const QByteArray old = "the old text, longer than the new one\r\n";
+    const QByteArray fresh(5000, 'n');
+    const struct {
+        const char* road;
+        mode_t folder;  // the shared folder's mode
+        bool asNobody;
+        int failing;  // steps failing from the n-th on
+    } cases[] = {{"replaced", 0755, false, 1},
+                 {"in place", 0755, true, 1},
+                 {"copied into the old file", 01777, true, 1},
+                 {"in place, the put back failing too", 0755, true, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        int failures = 0;
+        // Past the last step the save goes through; a copy of the old bytes that cannot be kept in
+        // the kept folder is kept in memory instead, and the save goes on.
+        for (int n = 1; n <= 14; ++n) {
+            SCOPED_TRACE(n);
+            const SharedFile shared(old, c.folder, "data.txt");
+            QString failure;
+            {
+                std::optional<AnotherUser> user;
+                if (c.asNobody) user.emplace();
+                textfile::SetStepSeam(n, c.failing);
+                try {
+                    textfile::WriteBytes(shared.file, fresh);
+                } catch (const Exception& e) {
+                    failure = e.Message();
+                }
+                textfile::SetStepSeam(0);
+            }
+            if (failure.isEmpty()) {
+                EXPECT_TRUE(ReadAll(shared.file) == fresh);
+                EXPECT_EQ(shared.Files(), QStringList({QStringLiteral("data.txt")}));
+                EXPECT_EQ(kept.Files(), QStringList());
+                continue;
+            }
+            ++failures;
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("Ошибка записи в файл \"%1\". ").arg(shared.file)))
+                << failure.toStdString();
+            const QString keptNew = QDir(shared.folder).filePath(QStringLiteral("data.new.txt"));
+            if (failure.contains(QStringLiteral("Новый файл сохранён"))) {
+                EXPECT_TRUE(failure.contains(QStringLiteral("Новый файл сохранён под именем \"%1\".").arg(keptNew)));
+                EXPECT_TRUE(ReadAll(keptNew) == fresh);
+                QFile::remove(keptNew);
+            }
+            if (failure.contains(QStringLiteral("Прежний файл восстановить не удалось"))) {
+                ASSERT_EQ(c.failing, 100) << failure.toStdString();
+                if (failure.contains(QStringLiteral("будет возвращена при следующем запуске"))) {
+                    EXPECT_EQ(textfile::PutBackKept(),
+                              QStringList({QStringLiteral("Запись в файл \"%1\" была прервана. Прежний файл "
+                                                          "восстановлен.")
+                                               .arg(shared.file)}));
+                }
+            }
+            EXPECT_TRUE(ReadAll(shared.file) == old) << failure.toStdString();
+            EXPECT_EQ(shared.Files(), QStringList({QStringLiteral("data.txt")}));
+            EXPECT_EQ(kept.Files(), QStringList()) << failure.toStdString();
+        }
+        EXPECT_GT(failures, 2);
+    }
 }

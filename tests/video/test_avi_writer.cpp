@@ -1,6 +1,9 @@
 // The AVI writer: frames read back as written, its result codes and failure latch, files without
 // frames, the continuation past a segment's size, and other programs reading what it writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "AnotherUser.h"
 #include "AviTestSupport.h"
 #include "OutsideReaders.h"
 #include "TextFile.h"
@@ -273,6 +277,62 @@ TEST_F(AviWriterTest, ARecordingThatFillsTheDeviceKeepsItsFramesOrTheOldFile) {
             EXPECT_EQ(streams[0].toObject()[QStringLiteral("nb_read_frames")].toString(),
                       QString::number(written));
         }
+    }
+}
+
+// A recording over an old one in a shared folder (written in place) killed at each step of its way, as
+// a power cut would: after its header, between frames, while it writes its index. The start after it
+// (PutBackKept) gives back a file that plays: the old recording whole, or the new one once its close
+// went through.
+TEST_F(AviWriterTest, ARecordingInPlaceKilledAnywhereLeavesOneThatPlays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the folder is made unwritable for another user as root only";
+    QTemporaryDir keptDir;
+    ::chmod(QFile::encodeName(keptDir.path()).constData(), 01777);
+    qputenv("TARVEL_TEST_KEPT", QFile::encodeName(keptDir.path()));
+    struct Restore {
+        ~Restore() { qunsetenv("TARVEL_TEST_KEPT"); }
+    } restore;
+    const QString folder = Path("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QString file = QDir(folder).filePath(QStringLiteral("lesson.avi"));
+    auto record = [&](int frames, int first) {
+        tAviWriter* w = AviWriterOpen(file, 40, nullptr);
+        if (!w) return false;
+        for (int i = 0; i < frames; ++i) {
+            const QImage frame = Picture(64, 48, first + i);
+            if (AviWriterAddFrame(w, &frame) != AVIERR_OK) break;
+        }
+        return AviWriterClose(w) == AVIERR_OK;
+    };
+    bool saved = false;
+    for (int stop = 1; !saved; ++stop) {
+        SCOPED_TRACE(stop);
+        ASSERT_LT(stop, 60);
+        QFile::remove(file);
+        ASSERT_TRUE(record(4, 0));
+        ::chmod(QFile::encodeName(file).constData(), 0666);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const AnotherUser user;
+            textfile::SetStepSeam(0, 1, stop);
+            ::_exit(record(8, 100) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        saved = WIFEXITED(status);
+        if (saved) EXPECT_EQ(WEXITSTATUS(status), 0);
+        else EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        textfile::PutBackKept();
+        EXPECT_EQ(QDir(keptDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        tAviReader r;
+        ASSERT_EQ(r.Open(file), AVIERR_OK);
+        const uint32_t frames = r.Info().Length;
+        ASSERT_TRUE(frames == 4 || frames == 8) << frames;
+        EXPECT_EQ(frames == 8, saved);
+        QImage back;
+        ASSERT_EQ(r.ReadFrame(frames - 1, &back), AVIERR_OK);
+        EXPECT_EQ(Rgb(back), Picture(64, 48, frames == 8 ? 107 : 3));
     }
 }
 

@@ -335,7 +335,10 @@ void TfmL547::UpdateLog() {
     // the failing block.
     try {
         if (first) log_ = std::make_unique<textfile::tReplacingFile>(logName_);
-        if (log_->write(bytes) != bytes.size()) throw EStreamError(log_->Failure());
+        if (log_->write(bytes) != bytes.size()) {
+            log_->Drop();
+            throw EStreamError(log_->Failure());
+        }
         if (first) log_->Commit();
     } catch (const Exception& e) {
         // The log stops here; the samples go on into the window. The box waits until the pass over the
