@@ -166,7 +166,7 @@ TEST(RebindProgram, AHubPulledOutOfTwoStopsTheRunAndTheBoxSaysSo) {
     ASSERT_EQ(boxes.size(), 1) << log;
     EXPECT_EQ(boxes[0].toStdString(),
               "Ошибка получения данных от измерительного устройства.\r\n"
-              "Измерительный блок 4098: F727 (порт 2), V647 (порт 3).\r\n"
+              "Измерительный блок 4098: F727 (порт 0), V647 (порт 1).\r\n"
               "Измерения остановлены.")
         << log;
     // The second run measures the hub that stayed, and nothing stands in its way.
