@@ -110,9 +110,9 @@ public:
     // Clicks on the plot while no measurement runs: the vertical markers read every shown channel at a
     // sample, the horizontal ones (not offered with a fixed table) read a level or the difference of two
     // levels on every channel.
-    void Plot0MouseUp(TMouseButton button, int x, int y);
+    void Plot0MouseUp(TMouseButton button, int x, int y) override;
     // Writes the marked point and tells the other windows that a point was added.
-    void bb0Click();
+    void bb0Click() override;
 
     // What the window shows, for the scripted run's state; with a fixed table also the marker readout.
     Q_INVOKABLE QJsonObject State();
