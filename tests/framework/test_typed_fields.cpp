@@ -104,16 +104,16 @@ TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange)
         std::function<void()> ask;
         std::function<QStringList()> state;
     } cases[] = {
-        {"Период, с", "целое число от 1 до 3600", kBadTexts, [&] { g577->sbEditPeriodClick(); }, g577State},
-        {"Кол-во измерений", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbCountClick(); },
+        {"Период, с", "целое число от 1 до 3600", kBadTexts, [&] { g577->sbEditPeriod->click(); }, g577State},
+        {"Кол-во измерений", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbCount->click(); },
          g577State},
-        {"Множитель", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbIntervalClick(); }, g577State},
-        {"L, мм", "целое число от 1 до 1000", kBadTexts, [&] { g647->btnLClick(); }, g647State},
-        {"V, мл", "число от 0,1 до 1000", kBadTexts, [&] { g647->btnVClick(); }, g647State},
-        {"Диаметр шприца, мм", "число от 1 до 100", kBadTexts, [&] { l747->ToolButton4Click(nullptr); },
+        {"Множитель", "целое число от 1 до 10000", kBadTexts, [&] { g577->sbInterval->click(); }, g577State},
+        {"L, мм", "целое число от 1 до 1000", kBadTexts, [&] { g647->btnL->click(); }, g647State},
+        {"V, мл", "число от 0,1 до 1000", kBadTexts, [&] { g647->btnV->click(); }, g647State},
+        {"Диаметр шприца, мм", "число от 1 до 100", kBadTexts, [&] { l747->ToolButton4->click(); },
          [] { return QStringList(); }},
         {"Коррекция объема, мл", "число от -1000 до 1000", correctionBad,
-         [&] { s647->acCalibrateCorrectionExecute(); },
+         [&] { s647->acCalibrateCorrection->trigger(); },
          [&] { return QStringList{QString::number(s647->FCorrection)}; }},
         {"Масштабный отрезок", "число от 0,01 до 100000", kBadTexts, [&] { editor.Ruler(); },
          [&] { return QStringList{QString::number(editor.Frame()->ScaleLength)}; }},
@@ -140,14 +140,14 @@ TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange)
     // Texts within the range are taken, with either decimal separator where the field has decimals.
     answers.Clear();
     answers.AnswerText("3600");
-    g577->sbEditPeriodClick();
+    g577->sbEditPeriod->click();
     EXPECT_EQ(g577->lbePeriod->text(), "3600");
     EXPECT_EQ(g577->Plot1->BottomAxis()->Max(), 6 * 3600);
     answers.AnswerText("12.5");
-    l747->ToolButton4Click(nullptr);
+    l747->ToolButton4->click();
     EXPECT_EQ(SentCommands(relay).filter("DIAMETER"), QStringList{"DIAMETER=12.5 0"});
     answers.AnswerText("-2,5");
-    s647->acCalibrateCorrectionExecute();
+    s647->acCalibrateCorrection->trigger();
     EXPECT_EQ(s647->FCorrection, -2.5);
     answers.AnswerText("0,01");
     editor.Ruler();

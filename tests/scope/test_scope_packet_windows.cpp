@@ -472,17 +472,18 @@ TEST(Y749Params, CancelPutsTheNamedControlsBack) {
     }
 }
 
-// An answer naming a control the dialog does not have is refused whole with the name, before any
-// control is set: nothing changes and nothing is sent.
-TEST(Y749Params, AnAnswerNamingNoControlIsRefusedWithItsName) {
+// The settings dialog opened by its action, as its tool button opens it: an answer naming a control the
+// dialog does not have is refused whole with the name, before any control is set; nothing changes and
+// nothing is sent.
+TEST(L147, AnAnswerNamingNoControlIsRefusedWithItsName) {
     for (const char* answer : {"lbePacketSize=7;lbePacketSiz=9", "lbePacketSize=7;cbNoSuchList=1", "7"}) {
-        Bench<TfmV949> b(QStringLiteral("V949"));
-        TfmY749_Params& s = *b.window->FScopeSettings;
+        Bench<TfmL147V2> b(QStringLiteral("L147"));
+        TfmL147_Params& s = *b.window->FParams;
         s.lbePacketSize->setText(QStringLiteral("101"));
         b.answers.AnswerText(QString::fromLatin1(answer));
         const size_t from = b.relay.Sent.size();
         try {
-            b.window->acPropertiesExecute();
+            b.window->acToolsProperties->trigger();
             ADD_FAILURE() << "accepted " << answer;
         } catch (const Exception& e) {
             const QString named = QString::fromLatin1(answer).section(u';', -1);
