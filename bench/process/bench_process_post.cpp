@@ -327,6 +327,16 @@ void RunLoopUntil(double until, const TDBGridEh* grid = nullptr) {
     }
 }
 
+// The window with the experiment and `records` records, maximised on its table page and shown.
+void ShowTablePage(TfmProcess& w, int records) {
+    w.LoadExperiment(Experiment());
+    Fill(w.jvmdTable, records);
+    w.pcProcess->setCurrentWidget(w.tsTable);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
+    w.showMaximized();
+    ShowPass({});
+}
+
 // One record appended every 20 ms on the table page of the maximised window, each with the pass that
 // shows it: wall and CPU time from the post to the loop's having nothing left to do; and all the
 // process's and the X server's CPU time while the posts come, until the last post is shown. Without
@@ -334,13 +344,8 @@ void RunLoopUntil(double until, const TDBGridEh* grid = nullptr) {
 void Spaced(benchmark::State& state, bool post) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
-    w.LoadExperiment(Experiment());
+    ShowTablePage(w, records);
     TJvMemoryData* t = w.jvmdTable;
-    Fill(t, records);
-    w.pcProcess->setCurrentWidget(w.tsTable);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
-    w.showMaximized();
-    ShowPass({});
     TDBGridEh* grid = w.Grid();
     PaintWatch watch({grid->View()->viewport()});
     const qint64 server = XServerPid();
@@ -400,13 +405,8 @@ void Spaced(benchmark::State& state, bool post) {
 void BM_SpacedPostBesideWake(benchmark::State& state) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
-    w.LoadExperiment(Experiment());
+    ShowTablePage(w, records);
     TJvMemoryData* t = w.jvmdTable;
-    Fill(t, records);
-    w.pcProcess->setCurrentWidget(w.tsTable);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
-    w.showMaximized();
-    ShowPass({});
     TDBGridEh* grid = w.Grid();
     const qint64 server = XServerPid();
     int i = 0;

@@ -57,8 +57,7 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.back << " " << c.setup);
         SimProgram program;
-        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
-        ASSERT_NO_FATAL_FAILURE(program.Write("hub.txt", program.Read("tarvel-sim.txt")));
+        ASSERT_NO_FATAL_FAILURE(LayClassroomAndItsHub(program));
         program.AsAPerson = true;
         program.Screen = QSize(1024, 768);
         // Mode 4 plots a point each time the temperature comes; mode 5 a point at each "Запомнить",
@@ -82,17 +81,8 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
             "+0 action acMeasureStop\n"
             "+0 wait stopped\n"
             "+0 wait placed\n"
-            "+0 state measured.json\n"
-            "+0 unplug 4097\n"
-            "+0 wait box Продолжить работу с данными?\n"
-            "+0 press Да\n"
-            "+0 wait idle\n"
-            "+0 plug " +
-            program.Path("hub.txt").toUtf8() +
-            "\n"
-            "+0 wait box Продолжить работу с данными?\n"
-            "+0 press " +
-            c.back + "\n" + setup +
+            "+0 state measured.json\n" +
+            PullAndPlugBackSteps(program, c.back) + setup +
             "+0 wait linked\n"
             "+0 wait points TfmV647 0\n"
             "+0 wait idle\n"

@@ -26,6 +26,27 @@ inline void LayClassroom(SimProgram& program) {
                                 program.Path("scenario") + QLatin1Char('/') + name));
 }
 
+// The classroom set, its hub's device file kept as hub.txt to plug the hub back in.
+inline void LayClassroomAndItsHub(SimProgram& program) {
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(program.Write("hub.txt", program.Read("tarvel-sim.txt")));
+}
+
+// The script's steps that pull the classroom's hub out, keep the data ("Да"), plug it back in from
+// hub.txt (LayClassroomAndItsHub) and answer the returning question with `answer`.
+inline QByteArray PullAndPlugBackSteps(const SimProgram& program, const QByteArray& answer) {
+    return "+0 unplug 4097\n"
+           "+0 wait box Продолжить работу с данными?\n"
+           "+0 press Да\n"
+           "+0 wait idle\n"
+           "+0 plug " +
+           program.Path("hub.txt").toUtf8() +
+           "\n"
+           "+0 wait box Продолжить работу с данными?\n"
+           "+0 press " +
+           answer + "\n";
+}
+
 // The script's first steps in the chapter the program starts in: the experiment "Закон Ома: ток через
 // резистор" taken from the chooser the chapter opens, the hub's sensors listed.
 inline const QByteArray kExperimentChosen =

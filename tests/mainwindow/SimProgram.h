@@ -114,6 +114,16 @@ struct ShownWindow {
     double lastY = 0;
 };
 
+// A window's line of measured points ("Line0") as a state file gives it: "count", "last", …; empty when
+// the window has none.
+inline QJsonObject LineOf(const QJsonObject& window) {
+    for (const QJsonValue& plot : window.value(QStringLiteral("plots")).toArray())
+        for (const QJsonValue& series : plot.toObject().value(QStringLiteral("series")).toArray())
+            if (series.toObject().value(QStringLiteral("name")).toString() == QLatin1String("Line0"))
+                return series.toObject();
+    return QJsonObject();
+}
+
 // The windows of a state file by their model code (the caption's text after " : ").
 inline std::map<QString, ShownWindow> WindowsByModel(const QJsonObject& state) {
     std::map<QString, ShownWindow> windows;

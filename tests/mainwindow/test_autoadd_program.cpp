@@ -50,15 +50,6 @@ QJsonObject Window(const QJsonObject& state, const QString& cls) {
     return QJsonObject();
 }
 
-// The window's line of measured points.
-QJsonObject Line(const QJsonObject& window) {
-    for (const QJsonValue& plot : window.value(QStringLiteral("plots")).toArray())
-        for (const QJsonValue& series : plot.toObject().value(QStringLiteral("series")).toArray())
-            if (series.toObject().value(QStringLiteral("name")).toString() == QLatin1String("Line0"))
-                return series.toObject();
-    return QJsonObject();
-}
-
 double Number(const QJsonValue& text) {
     return text.toString().replace(u',', u'.').toDouble();
 }
@@ -99,7 +90,7 @@ TEST(AutoAddProgram, TheTableKeepsEveryPointAtEveryRate) {
         const QJsonObject state = program.State((QByteArray::number(c.id) + ".json").constData());
         EXPECT_TRUE(state.value(QStringLiteral("title")).toString().contains(QStringLiteral("Auto add")))
             << log;
-        const QJsonObject line = Line(Window(state, QStringLiteral("TfmV647")));
+        const QJsonObject line = LineOf(Window(state, QStringLiteral("TfmV647")));
         const int points = line.value(QStringLiteral("count")).toInt();
         ASSERT_GE(points, c.points) << log;
         // A long table's state lists its first and last rows; `records` counts them all.

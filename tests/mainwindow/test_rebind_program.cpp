@@ -20,15 +20,6 @@ QJsonObject Window(const QJsonObject& state, const QString& cls) {
     return QJsonObject();
 }
 
-// The window's line of measured points.
-QJsonObject Line(const QJsonObject& window) {
-    for (const QJsonValue& plot : window.value(QStringLiteral("plots")).toArray())
-        for (const QJsonValue& series : plot.toObject().value(QStringLiteral("series")).toArray())
-            if (series.toObject().value(QStringLiteral("name")).toString() == QLatin1String("Line0"))
-                return series.toObject();
-    return QJsonObject();
-}
-
 // The script's lines of the program's log, for a failure's message.
 std::string ScriptLines(const SimProgram& program) {
     std::string lines;
@@ -83,7 +74,7 @@ TEST(RebindProgram, AVoltageWindowOpenedAgainWritesItsOwnColumns) {
         EXPECT_EQ(reopened.value(QStringLiteral("sensor")).toString().toStdString(), "V647") << log;
 
         const QJsonObject measured = program.State("measured.json");
-        const QJsonObject line = Line(Window(measured, QStringLiteral("TfmV647")));
+        const QJsonObject line = LineOf(Window(measured, QStringLiteral("TfmV647")));
         const int points = line.value(QStringLiteral("count")).toInt();
         ASSERT_GE(points, 20) << log;
         // The scenario's stored row (0 s, 0 V), then one record per reading; the table's columns: №,
@@ -173,7 +164,7 @@ TEST(RebindProgram, AHubPulledOutOfTwoStopsTheRunAndTheBoxSaysSo) {
     const QJsonObject again = program.State("again.json");
     EXPECT_TRUE(BoxTexts(again).isEmpty()) << log;
     EXPECT_EQ(Rows(again), QStringList({"0 F727 +", "1 V647 +", "2 F727 -", "3 V647 -"}));
-    EXPECT_GE(Line(Window(again, QStringLiteral("TfmV647"))).value(QStringLiteral("count")).toInt(), 5)
+    EXPECT_GE(LineOf(Window(again, QStringLiteral("TfmV647"))).value(QStringLiteral("count")).toInt(), 5)
         << log;
     EXPECT_EQ(program.Read("tarvel.log").count("Script: +0 action acMeasureStart: done"), 2) << log;
 }

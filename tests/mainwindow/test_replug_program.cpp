@@ -129,12 +129,6 @@ TEST(ReplugProgram, AStormIsAskedOnceAndAnotherHubAtItsPlaceIsANewDevice) {
 
 namespace {
 
-// The classroom set, its hub's device file kept as hub.txt to plug the hub back in.
-void LayClassroomAndItsHub(SimProgram& program) {
-    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
-    ASSERT_NO_FATAL_FAILURE(program.Write("hub.txt", program.Read("tarvel-sim.txt")));
-}
-
 // The open measurement windows of a state file, "caption sensor" each (the scenario sensor a window
 // is bound to, "-" when none).
 QStringList BoundWindows(const QJsonObject& s) {
@@ -216,18 +210,8 @@ TEST(ReplugProgram, AHubPluggedBackIsReadyForTheExperimentWhateverTheAnswer) {
                         "+0 wait points TfmV647 20\n"
                         "+0 action acMeasureStop\n"
                         "+0 wait stopped\n"
-                        "+0 state measured.json\n"
-                        "+0 unplug 4097\n"
-                        "+0 wait box Продолжить работу с данными?\n"
-                        "+0 press Да\n"
-                        "+0 wait idle\n"
-                        "+0 plug " +
-                        program.Path("hub.txt").toUtf8() +
-                        "\n"
-                        "+0 wait box Продолжить работу с данными?\n"
-                        "+0 press " +
-                        c.answer +
-                        "\n"
+                        "+0 state measured.json\n" +
+                        PullAndPlugBackSteps(program, c.answer) +
                         "+0 wait linked\n"
                         "+0 wait points TfmV647 0\n"
                         "+0 wait idle\n"
