@@ -3,7 +3,8 @@
 // down), and the chapter is read as the chooser reads it, paths resolved without regard to letter case,
 // and laid into the chooser's tree. Besides the sanitizers' findings it checks that every usable entry
 // names an existing file, that each list entry is either used or named as a problem, that problems name
-// lines of the file in order, and that the tree holds every visible experiment once, below its parent.
+// lines of the file in order, that the tree holds every visible experiment once, below its parent, and
+// that a list written in UTF-8 is refused whole.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString listFile = folder + QStringLiteral("/experiments.txt");
     Write(listFile, bytes);
+    // A list written in UTF-8 is refused whole, by both readers, with the encoding named.
+    if (cp1251::LooksLikeUtf8(bytes)) {
+        std::map<int, tMyExperiment> none;
+        std::vector<tScenarioReader::ListProblem> noProblems;
+        for (int reader = 0; reader < 2; ++reader) {
+            try {
+                if (reader == 0)
+                    tScenarioReader::ReadList(listFile, folder, &noProblems);
+                else
+                    tScenarioReader::ReadChapter(listFile, folder, none, noProblems);
+                std::abort();
+            } catch (const EFOpenError& e) {
+                if (!e.Message().contains(QStringLiteral("UTF-8"))) std::abort();
+            }
+        }
+        if (!none.empty() || !noProblems.empty()) std::abort();
+        return 0;
+    }
     const qsizetype lineCount = strlist::SplitLines(cp1251::Decode(bytes)).size();
 
     std::vector<tScenarioReader::ListProblem> listProblems;

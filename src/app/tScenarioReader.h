@@ -67,7 +67,8 @@ public:
     // The usable lines of a list file, in file order: an integer id other than -1 before the first
     // "=", and a path after it naming an existing file (resolved against folder). Every other line
     // is skipped; each skipped line that is neither blank nor of id -1 is added to problems. Raises
-    // EFOpenError when the list file cannot be read.
+    // EFOpenError when the list file cannot be read or is written in UTF-8 (the refusal names the
+    // encoding the program reads).
     static std::vector<ListEntry> ReadList(const QString& listFile, const QString& folder,
                                            std::vector<ListProblem>* problems = nullptr);
     // How a problem names a list entry: the list file's name, the line number and the path.
