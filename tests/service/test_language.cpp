@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -397,6 +399,15 @@ TEST_F(LanguageFixture, AFileBoxListsSizesTypesAndDatesInTheActiveLanguage) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("папка")));
     const QStringList entries{QStringLiteral("мало.txt"), QStringLiteral("много.txt"),
                               QStringLiteral("папка")};
+    // Qt's file boxes keep their columns' widths in the user's Qt settings: the boxes here start from
+    // Qt's own widths, as for a person who has never opened one.
+    const QTemporaryDir settings;
+    const QString userSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    struct RestoreSettings {
+        QString path;
+        ~RestoreSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path); }
+    } restoreSettings{userSettings};
 
     languages.SetLanguageID(1049);
     QHash<QString, QStringList> rows;
