@@ -118,3 +118,11 @@ QString BuiltInStrOf(const QString& text) {
         if (*it == text) return t.builtIn.value(it.key(), text);
     return text;
 }
+
+QString ActiveStrOf(const QString& text) {
+    Table& t = table();
+    QMutexLocker lock(&t.lock);
+    for (auto it = t.builtIn.cbegin(); it != t.builtIn.cend(); ++it)
+        if (*it == text) return t.overrides.value(it.key(), text);
+    return text;
+}

@@ -9,6 +9,9 @@ QString LoadStr(int id);
 void OverrideStr(int id, const QString& text);
 // The built-in text of the entry a language file replaced with text; text itself where none did.
 QString BuiltInStrOf(const QString& text);
+// The active language's text of the entry whose built-in text is text (a text the sources write in the
+// forms' own language); text itself where no entry has it.
+QString ActiveStrOf(const QString& text);
 
 // The entry with its "%s" and "%d" placeholders filled from args, in order.
 QString LoadStrFmt(int id, const QStringList& args);

@@ -289,14 +289,13 @@ TfmMain::~TfmMain() {
 }
 
 QString TfmMain::ChapterName(int chapter) {
-    static const char* const names[] = {"Химия",          "Физика",   "Биология",
-                                        "Естествознание", "Экология", "Физиология"};
+    // The string table's entries 5102 to 5107, in the active language.
     if (chapter < 0 || chapter > 5) throw Exception(QStringLiteral("Неизвестный ApplicationID."));
-    return QString::fromUtf8(names[chapter]);
+    return LoadStr(5102 + chapter);
 }
 
 QString TfmMain::GetTitle(int chapter) {
-    return QStringLiteral("Тарвел. ") + ChapterName(chapter);
+    return LoadStr(5100) + QStringLiteral(". ") + ChapterName(chapter);
 }
 
 void TfmMain::CreateActions() {

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -12,6 +15,7 @@
 #include "Paths.h"
 #include "ResizeBitmapBilinear.h"
 #include "Settings.h"
+#include "StringTable.h"
 #include "TbcButton.h"
 #include "TfmMain.h"
 #include "Timer.h"
@@ -50,16 +54,93 @@ int StoredLanguageID() {
     return languages.LanguageIDs(languages.IndexOfLanguageID(stored));
 }
 
+// The start screen's words as the string table holds them: the program's name, the line under it and
+// the chapters' names.
+constexpr int kNameString = 5100;
+constexpr int kLineString = 5101;
+constexpr int kChapterStrings = 5102;
+
+// Whether the active language gives the entry a text of its own.
+bool Translated(int id) {
+    const QString text = LoadStr(id);
+    return BuiltInStrOf(text) != text;
+}
+
+// The largest font of that family and weight, at most px pixels high, in which text is no wider than
+// width.
+QFont FittedFont(bool bold, int px, const QString& text, int width) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(bold);
+    for (; px > 8; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width) break;
+    }
+    return font;
+}
+
+// The brightest colour of a part of the picture: the colour of the words written there.
+QColor WordColour(const QImage& picture, const QRect& part) {
+    QColor brightest = Qt::white;
+    int best = -1;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.lightness() > best) best = c.lightness(), brightest = c;
+        }
+    return brightest;
+}
+
+// The pictures carry the words in the forms' own language; in a language that gives them other texts,
+// those words are painted over with the ground they stand on and written anew in the same places.
+void SpeakLanguage(QImage& picture) {
+    if (picture.size() != QSize(kDesignWidth, kDesignHeight)) return;
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // The name and the line under it stand on the ground, whose colour changes from row to row only.
+    if (Translated(kNameString) || Translated(kLineString)) {
+        const QColor name = WordColour(picture, QRect(185, 119, 400, 60));
+        const QColor line = WordColour(picture, QRect(185, 214, 800, 28));
+        for (int y = 100; y < 256; ++y) painter.fillRect(150, y, 1050, 1, picture.pixelColor(1200, y));
+        painter.setPen(name);
+        painter.setFont(FittedFont(true, 95, LoadStr(kNameString), 1400));
+        painter.drawText(185, 187, LoadStr(kNameString));
+        painter.setPen(line);
+        painter.setFont(FittedFont(false, 34, LoadStr(kLineString), 1400));
+        painter.drawText(188, 235, LoadStr(kLineString));
+    }
+    // A chapter's name stands on its tile's plain colour, under the tile's picture.
+    for (int chapter = 0; chapter < 6; ++chapter) {
+        if (!Translated(kChapterStrings + chapter)) continue;
+        const int left = kCorners[chapter][0] + 10;
+        const int top = kCorners[chapter][1] + 10;
+        const QRect band(left + 30, top + 222, 428, 82);
+        const QColor words = WordColour(picture, band);
+        painter.fillRect(band, picture.pixelColor(band.left(), band.top() + 20));
+        const QString text = LoadStr(kChapterStrings + chapter);
+        painter.setPen(words);
+        const QFont font = FittedFont(true, 45, text, band.width() - 20);
+        painter.setFont(font);
+        // Centred on the button, on the line the picture's own words stand on.
+        painter.drawText(left + (488 - QFontMetrics(font).horizontalAdvance(text)) / 2, top + 277, text);
+    }
+}
+
 QImage Picture(const char* look) {
-    return QImage(QStringLiteral(":/pictures/start%1.png").arg(QLatin1String(look)))
-        .convertToFormat(QImage::Format_RGB32);
+    QImage picture = QImage(QStringLiteral(":/pictures/start%1.png").arg(QLatin1String(look)))
+                         .convertToFormat(QImage::Format_RGB32);
+    SpeakLanguage(picture);
+    return picture;
 }
 
 }  // namespace
 
 TfmTarvel::TfmTarvel(QWidget* owner, const QStringList& params) : QWidget(owner) {
     setObjectName(QStringLiteral("fmTarvel"));
-    setWindowTitle(QStringLiteral("Тарвел"));
+    // The stored language speaks from the start screen on, Qt's own texts (its boxes' buttons, the file
+    // boxes) included; the chapter's main window makes it active again and tells what it refuses.
+    tLanguageManager::Instance().SetLanguageID(StoredLanguageID());
+    tLanguageManager::Instance().TakeRefusals();
+    setWindowTitle(LoadStr(kNameString));
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setMinimumSize(800, 450);
@@ -150,9 +231,6 @@ void TfmTarvel::LoadLooks() {
 }
 
 void TfmTarvel::FormCreate(const QStringList& params) {
-    // Qt's own texts (its boxes' buttons, the file boxes) speak the stored language from the start
-    // screen on; a chapter makes that language active whole.
-    tLanguageManager::Instance().LoadQtTranslationsOf(StoredLanguageID());
     const int chapter = ChapterFromParams(params);
     TbcButton* button = chapter < 0 ? nullptr : ButtonByTag(chapter + 1);
     // A chapter from the command line keeps the start screen minimised until the program ends, so

@@ -69,8 +69,9 @@ public:
     // Every text the program's visible windows show or offer at a click, each once, without key marks:
     // window captions, buttons' captions and hints, labels, list and tree rows (folded ones too), tab captions, combo
     // box entries, tool bar commands with their hints, and the commands of menu bars and popup menus.
-    // A state has it as "shown" (at the start screen alone).
-    static QJsonArray ShownTexts();
+    // A state has it as "shown" (at the start screen alone), and each modal box those of that box
+    // alone (only).
+    static QJsonArray ShownTexts(const QWidget* only = nullptr);
     // Cancels every modal dialog that is open, as quitting does first.
     static void CancelModalDialogs();
     // Runs one step now and returns its result as logged.

@@ -141,10 +141,10 @@ void MenuTexts(const QMenu* menu, QStringList& out, int depth = 0) {
 
 }  // namespace
 
-QJsonArray tScriptRunner::ShownTexts() {
+QJsonArray tScriptRunner::ShownTexts(const QWidget* only) {
     QStringList texts;
     for (const QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
+        if (!top->isVisible() || (only && top != only)) continue;
         texts << top->windowTitle();
         for (const QWidget* w : top->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(top)) continue;
@@ -356,6 +356,7 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
              owner ? QString::fromLatin1(owner->metaObject()->className()) : QString()},
             {QStringLiteral("place"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}},
             {QStringLiteral("buttons"), buttons},
+            {QStringLiteral("shown"), ShownTexts(w)},
             {QStringLiteral("window"), WindowId(w)}});
     }
     state.insert(QStringLiteral("boxes"), boxes);

@@ -8,14 +8,19 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 #include "StringTable.h"
 
@@ -161,9 +166,55 @@ void SetFileBoxLocale(const QLocale& locale) {
     FileBoxLocale() = locale;
 }
 
+QString FileBoxFilterInLanguage(const QString& filter) {
+    QStringList filters = filter.split(QStringLiteral(";;"));
+    for (QString& f : filters) {
+        // "<name> (<patterns>)"; a filter of patterns alone stays as it is.
+        const qsizetype open = f.lastIndexOf(QStringLiteral(" ("));
+        if (open <= 0 || !f.endsWith(u')')) continue;
+        f = ActiveStrOf(f.left(open)) + f.mid(open);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
 void SpeakFileBoxLanguage(QFileDialog* box) {
-    if (!box || FileBoxLocale().language() != QLocale::Russian) return;
-    box->setProxyModel(new RussianFileList(box));
+    if (!box) return;
+    // An empty caption is Qt's own ("Открыть", "Save As"), which Qt's translation gives.
+    if (const QString title = box->windowTitle(); !title.isEmpty() && ActiveStrOf(title) != title)
+        box->setWindowTitle(ActiveStrOf(title));
+    const QStringList filters = box->nameFilters();
+    const QStringList spoken =
+        FileBoxFilterInLanguage(filters.join(QStringLiteral(";;"))).split(QStringLiteral(";;"));
+    if (spoken != filters) {
+        const qsizetype selected = filters.indexOf(box->selectedNameFilter());
+        box->setNameFilters(spoken);
+        if (selected >= 0) box->selectNameFilter(spoken.value(selected));
+    }
+    if (FileBoxLocale().language() == QLocale::Russian) box->setProxyModel(new RussianFileList(box));
+    // Qt sizes the list's size, type and date columns for short English texts, which cuts a longer
+    // title, type or date (a Russian one) mid-word: as the list fills and its entries' details come,
+    // each of these columns widens to its title and the widest text it shows (the rows the list's own
+    // measure reads).
+    auto* view = box->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QAbstractItemModel* list = view ? view->model() : nullptr;
+    if (!list) return;
+    auto* settle = new QTimer(view);
+    settle->setSingleShot(true);
+    settle->setInterval(50);
+    QObject::connect(settle, &QTimer::timeout, view, [view] {
+        QHeaderView* header = view->header();
+        for (int c = 1; c < header->count(); ++c) {
+            const int needed = std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(c),
+                                        header->sectionSizeHint(c));
+            if (needed > header->sectionSize(c)) header->resizeSection(c, needed);
+        }
+    });
+    const auto changed = [settle] { settle->start(); };
+    QObject::connect(list, &QAbstractItemModel::rowsInserted, settle, changed);
+    QObject::connect(list, &QAbstractItemModel::dataChanged, settle, changed);
+    QObject::connect(list, &QAbstractItemModel::layoutChanged, settle, changed);
+    QObject::connect(list, &QAbstractItemModel::modelReset, settle, changed);
+    settle->start();
 }
 
 QString RussianFileSize(qint64 bytes) {

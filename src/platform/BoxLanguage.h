@@ -24,8 +24,14 @@ void SpeakBoxTextsLanguage(QMessageBox* box, const QString& text);
 
 // The interface language the file boxes' lists follow; set along with Qt's translations.
 void SetFileBoxLocale(const QLocale& locale);
-// In Russian, gives the box's list Russian sizes, types (a folder's "Папка", a file's type as the
-// system's file types name it in Russian) and dates; in any other language the list keeps Qt's texts.
+// Gives the box its caption and its filters' names in the active language (the sources write them in
+// the forms' own language, and the string table holds each; a name no entry holds stays as written),
+// and the columns of its list as wide as their headers and texts; in Russian, also gives the box's
+// list Russian sizes, types (a folder's "Папка", a file's type as the system's file types name it in
+// Russian) and dates; in any other language the list keeps Qt's texts.
 void SpeakFileBoxLanguage(QFileDialog* box);
+// A filter list "Текстовые файлы (*.txt);;Все файлы (*.*)" with each filter's name in the active
+// language, its patterns as they are.
+QString FileBoxFilterInLanguage(const QString& filter);
 // A file's size as a Russian list shows it: "12 байт", "2,93 КБ", "1,50 МБ" (by 1024).
 QString RussianFileSize(qint64 bytes);

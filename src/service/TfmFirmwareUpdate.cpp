@@ -44,7 +44,7 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : TOkCancelDialog(owner) {
 
 void TfmFirmwareUpdate::sbFileClick() {
     QString name = FileName();
-    if (OpenFileDialog(name, QString(), QStringLiteral("Firmware files (*.s19);;All files (*.*)")))
+    if (OpenFileDialog(name, QString(), QStringLiteral("Файлы прошивки (*.s19);;Все файлы (*.*)")))
         edFileName->setText(name);
 }
 

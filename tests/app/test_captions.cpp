@@ -2,12 +2,15 @@
 // string table: no control's or action's internal name stands as a caption, no word mixes Cyrillic and
 // Latin letters, a quantity's symbol is a Latin or Greek letter followed by a comma and its unit, and
 // a unit is spelt in Cyrillic as the program spells it ("с", "В", "рад/с"; "°C", "ppm" and "FNU" aside).
+// The English language file's texts, Russian-free and no internal names; and the file boxes' captions
+// and filters, Russian as the sources write them and English where the English file is active.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <map>
 
 #include "StringTable.h"
 
@@ -160,4 +163,120 @@ TEST(Captions, NoCaptionIsAnInternalName) {
     ASSERT_GT(captions.size(), 300);
     for (const QString& c : captions)
         EXPECT_FALSE(internal.match(c.section(QStringLiteral(": "), 1)).hasMatch()) << c.toStdString();
+}
+
+namespace {
+
+// The texts of a language file by section and key, comments and the header left out.
+std::map<QString, QString> LanguageTexts(const QString& fileName) {
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    std::map<QString, QString> texts;
+    QString section;
+    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';')) continue;
+        if (line.startsWith(u'[')) {
+            section = line.mid(1, line.indexOf(u']') - 1);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && section.compare(QStringLiteral("Language"), Qt::CaseInsensitive) != 0)
+            texts[section + u'/' + line.left(eq)] = line.mid(eq + 1);
+    }
+    return texts;
+}
+
+// The captions and filter lists the sources give file boxes: the literals handed to the program's open
+// and save boxes and to a file box made in place, and the constants of captions and filters they hand
+// over by name; as "file: text". A default extension ("txt") is no caption.
+QStringList FileBoxLiterals(const QString& folder) {
+    static const QRegularExpression call(
+        QStringLiteral(R"(\b(?:OpenFileDialog|SaveFileDialog|QFileDialog\s+\w+)\s*\()"));
+    static const QRegularExpression constant(QStringLiteral(
+        R"re(\b(?:k\w*(?:Title|Filter)|filter)\s*=\s*QStringLiteral\("((?:[^"\\\n]|\\.)*)"\))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    static const QRegularExpression extension(QStringLiteral("^[a-z0-9]{1,4}$"));
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString source = QString::fromUtf8(file.readAll());
+        const QString place = QDir(folder).relativeFilePath(path) + QStringLiteral(": ");
+        for (auto m = constant.globalMatch(source); m.hasNext();) found << place + m.next().captured(1);
+        for (auto m = call.globalMatch(source); m.hasNext();) {
+            // The call's arguments, up to its closing parenthesis.
+            const qsizetype start = m.next().capturedEnd();
+            qsizetype i = start;
+            for (int depth = 1; i < source.size() && depth > 0; ++i) {
+                if (source[i] == u'"') {
+                    while (++i < source.size() && source[i] != u'"') i += source[i] == u'\\';
+                } else if (source[i] == u'(') {
+                    ++depth;
+                } else if (source[i] == u')') {
+                    --depth;
+                }
+            }
+            const QString args = source.mid(start, i - start);
+            for (auto l = literal.globalMatch(args); l.hasNext();) {
+                const QString text = l.next().captured(1);
+                if (!extension.match(text).hasMatch()) found << place + text;
+            }
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+// A caption alone, or each filter's name of a filter list ("Текстовые файлы (*.txt);;Все файлы (*.*)").
+QStringList FileBoxNames(const QString& text) {
+    if (!text.contains(QStringLiteral("(*"))) return {text};
+    QStringList names;
+    for (const QString& filter : text.split(QStringLiteral(";;")))
+        names << filter.left(filter.lastIndexOf(QStringLiteral(" (")));
+    return names;
+}
+
+}  // namespace
+
+// English mode: every text of the English language file is English (no Russian letter) and none is a
+// control's or action's internal name; the start screen's words and the chapters' names among them.
+TEST(Captions, TheEnglishTextsAreEnglishAndNoInternalName) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    static const QRegularExpression internal(
+        QStringLiteral("^&?(?:ac|tb|sb|bb|cb|btn|lbe|ed|fm|pn|mi|lb)[A-Z]\\w*$"));
+    const std::map<QString, QString> english = LanguageTexts(QStringLiteral(TARVEL_ENGLISH_LNG));
+    ASSERT_GT(english.size(), 50u);
+    for (const auto& [key, text] : english) {
+        EXPECT_FALSE(cyrillic.match(text).hasMatch()) << key.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(internal.match(text).hasMatch()) << key.toStdString() << ": " << text.toStdString();
+    }
+    for (int id = 5100; id <= 5107; ++id)
+        EXPECT_EQ(english.count(QStringLiteral("Strings/%1").arg(id)), 1u)
+            << "the start screen's string " << id;
+}
+
+// Each file box's caption and each of its filters' names is Russian as the sources write it and an entry
+// of the string table that the English file gives in English, so a file box speaks the language in use.
+TEST(Captions, TheFileBoxesCaptionsAndFiltersSpeakTheLanguageInUse) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    const QStringList literals = FileBoxLiterals(QStringLiteral(TARVEL_SOURCE_FOLDER));
+    ASSERT_GT(literals.size(), 15);
+    std::vector<int> overridden;
+    for (const auto& [key, text] : LanguageTexts(QStringLiteral(TARVEL_ENGLISH_LNG)))
+        if (key.startsWith(QStringLiteral("Strings/"))) {
+            overridden.push_back(key.section(u'/', 1).toInt());
+            OverrideStr(overridden.back(), text);
+        }
+    for (const QString& l : literals)
+        for (const QString& name : FileBoxNames(l.section(QStringLiteral(": "), 1))) {
+            EXPECT_TRUE(cyrillic.match(name).hasMatch() && Faults(name).isEmpty())
+                << "not Russian: " << l.toStdString();
+            const QString english = ActiveStrOf(name);
+            EXPECT_TRUE(english != name && !cyrillic.match(english).hasMatch())
+                << "no English text for \"" << name.toStdString() << "\" of " << l.toStdString();
+        }
+    for (int id : overridden) OverrideStr(id, QString());
 }

@@ -38,6 +38,29 @@ const Entry kEntries[] = {
     {5009, "Вы уверены что хотите отменить процесс?"},
     {5010, "Перезапустите программу, чтобы изменения вступили в силу."},
     {5011, "Строка: %s   Столбец: %s"},
+    {5100, "Тарвел"},
+    {5101, "Цифровая лаборатория. Выберите раздел"},
+    {5102, "Химия"},
+    {5103, "Физика"},
+    {5104, "Биология"},
+    {5105, "Естествознание"},
+    {5106, "Экология"},
+    {5107, "Физиология"},
+    {5120, "Экспорт данных"},
+    {5121, "Экспорт таблицы"},
+    {5122, "Сохранить как"},
+    {5123, "Открыть"},
+    {5124, "Текстовые файлы"},
+    {5125, "Все файлы"},
+    {5126, "Графические файлы"},
+    {5127, "Файлы Microsoft Excel"},
+    {5128, "RTF-файлы"},
+    {5129, "AVI-файлы"},
+    {5130, "Архивы изображений"},
+    {5131, "BMP-файлы"},
+    {5132, "Видеофайлы"},
+    {5133, "Файлы прошивки"},
+    {5134, "CSV-файлы"},
     {10000,
      "Измерительные устройства не обнаружены!\r\nПричина: COM-порты в системе не обнаружены.\r\nПроверьте "
      "правильность подключения измерительных устройств к ПК."},
@@ -99,7 +122,8 @@ QStringList EnglishWords(QString text) {
     static const QRegularExpression handler(QStringLiteral(R"(\w+::~?\w+)"));
     static const QRegularExpression word(QStringLiteral(R"([^\s"'«»(),:;!?]+)"));
     static const QRegularExpression name(QStringLiteral(R"([./\\=%0-9_\[\]]|[a-z][A-Z]|^[A-Z]-)"));
-    static const QStringList names = {QStringLiteral("Bluetooth")};
+    static const QStringList names = {QStringLiteral("Bluetooth"), QStringLiteral("Microsoft"),
+                                      QStringLiteral("Excel")};
     static const QRegularExpression latin(QStringLiteral(R"(^[A-Za-z-]{3,}$)"));
     static const QRegularExpression small(QStringLiteral("[a-z]"));
     text.remove(handler);

@@ -198,7 +198,7 @@ TEST_F(StartScreenFixture, QtsOwnTextsSpeakTheStoredLanguageFromTheStart) {
     struct Restore {
         ~Restore() {
             tLanguageManager::Instance().ScanForLangFiles(QString(), QStringLiteral("*.lng"));
-            tLanguageManager::Instance().LoadQtTranslationsOf(1049);
+            tLanguageManager::Instance().SetLanguageID(1049);
         }
     } restore;
     languages.LoadQtTranslationsOf(1033);  // (as the program starts: none)
@@ -211,4 +211,54 @@ TEST_F(StartScreenFixture, QtsOwnTextsSpeakTheStoredLanguageFromTheStart) {
     folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\nLanguageID=1033\r\n");
     TfmTarvel s(nullptr, {});
     EXPECT_TRUE(languages.QtTranslationFiles().isEmpty());
+}
+
+// The start screen speaks the stored language: its caption, its chapters' names and the words its
+// pictures carry (painted anew where they stood, the rest of the picture as it is); the forms' own
+// language shows the pictures as they are.
+TEST_F(StartScreenFixture, TheStartScreenSpeaksTheStoredLanguage) {
+    struct Restore {
+        ~Restore() {
+            tLanguageManager::Instance().ScanForLangFiles(QString(), QStringLiteral("*.lng"));
+            tLanguageManager::Instance().SetLanguageID(1049);
+        }
+    } restore;
+    const QImage russian =
+        QImage(QStringLiteral(":/pictures/startN.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(russian.size(), QSize(1920, 1080));
+    {
+        TfmTarvel s(nullptr, {});
+        EXPECT_EQ(s.windowTitle(), QStringLiteral("Тарвел"));
+        EXPECT_EQ(s.bcPhysics->accessibleName(), QStringLiteral("Физика"));
+        EXPECT_EQ(s.imBgN, russian);
+    }
+    folder.Write(QStringLiteral("English.lng"),
+                 "[Language]\r\nID=1033\r\n[Strings]\r\n5100=Tarvel\r\n5101=Digital laboratory. Choose a "
+                 "section\r\n5102=Chemistry\r\n5103=Physics\r\n5104=Biology\r\n5105=Natural science\r\n"
+                 "5106=Ecology\r\n5107=Physiology\r\n");
+    folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\nLanguageID=1033\r\n");
+    TfmTarvel s(nullptr, {});
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Tarvel"));
+    const QStringList names{"Chemistry", "Physics", "Biology", "Natural science", "Ecology", "Physiology"};
+    for (int tag = 1; tag <= 6; ++tag) EXPECT_EQ(s.ButtonByTag(tag)->accessibleName(), names[tag - 1]);
+    EXPECT_EQ(TfmMain::GetTitle(1), QStringLiteral("Tarvel. Physics"));
+    // The words' places: the name and the line under it, and each chapter's name under its picture.
+    auto changed = [&s, &russian](const QRect& part) {
+        int n = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x) n += s.imBgN.pixel(x, y) != russian.pixel(x, y);
+        return n;
+    };
+    EXPECT_GT(changed(QRect(185, 119, 400, 90)), 1000);
+    EXPECT_GT(changed(QRect(185, 210, 800, 35)), 1000);
+    const QPoint tiles[] = {{185, 280}, {717, 280}, {1251, 280}, {185, 648}, {717, 648}, {1251, 648}};
+    for (const QPoint& t : tiles) {
+        EXPECT_GT(changed(QRect(t.x() + 30, t.y() + 240, 428, 40)), 500) << t.x() << ',' << t.y();
+        // the tile's picture above and its edge below stay
+        EXPECT_EQ(changed(QRect(t.x() + 20, t.y() + 40, 448, 160)), 0) << t.x() << ',' << t.y();
+        EXPECT_EQ(changed(QRect(t.x() + 20, t.y() + 305, 448, 20)), 0) << t.x() << ',' << t.y();
+    }
+    // the close button and the ground beside the name
+    EXPECT_EQ(changed(QRect(1650, 90, 110, 110)), 0);
+    EXPECT_EQ(changed(QRect(1210, 0, 400, 270)), 0);
 }

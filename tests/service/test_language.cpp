@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -45,7 +47,7 @@ struct LanguageFixture : ::testing::Test {
                      "lbText.Caption=Two\\nlines\r\nacGo.Caption=&Go\r\nacGo.Hint=Go on\r\n"
                      "cbKind.Items=First\\nSecond\r\nmiTop.Caption=&Top\r\n"
                      "[fmLate]\r\nlbText.Caption=Late\r\n"
-                     "[Strings]\r\n20001=Attention\r\n");
+                     "[Strings]\r\n20001=Attention\r\n5122=Save as\r\n5123=Open\r\n5125=All files\r\n");
         folder.Write(QStringLiteral("Deutsch.lng"), "[Language]\r\nID=1031\r\n");
         // Left out: no header, a repeated identifier, another extension, a subfolder.
         folder.Write(QStringLiteral("Broken.lng"), "[fmSample]\r\nlbText.Caption=x\r\n");
@@ -136,8 +138,10 @@ QString FileBoxCancel() {
 
 // What the program's open box shows in its detailed list for the entries of a folder, once each of
 // them has its row whole: each entry's texts by column (name, size, type, date), by name; the
-// columns' titles under ""; and under "/" the box's own texts: its labels, its buttons' captions and
-// hints, the commands of its menus (the list's and its titles').
+// columns' titles under ""; under "/" the box's own texts: its caption, its labels, its buttons'
+// captions and hints, the commands of its menus (the list's and its titles'), its filters; and under
+// "!" the titles and texts of the size, type and date columns that their column cuts (narrower than
+// the text, so that the list shows it elided), once the list has had its time to fit them.
 // The save box instead where save is set, shown on the folder.
 QHash<QString, QStringList> FileBoxRows(const QString& folder, const QStringList& entries,
                                         bool save = false) {
@@ -146,11 +150,13 @@ QHash<QString, QStringList> FileBoxRows(const QString& folder, const QStringList
         [&folder, save] {
             QString name = folder;
             if (save)
-                SaveFileDialog(name, QStringLiteral("Сохранить"), QStringLiteral("Все файлы (*)"), QString());
+                SaveFileDialog(name, QStringLiteral("Сохранить как"), QStringLiteral("Все файлы (*)"),
+                               QString());
             else
                 OpenFileDialog(name, QStringLiteral("Открыть"), QStringLiteral("Все файлы (*)"));
         },
         [&](QFileDialog* box) {
+            QStringList cut;
             if (save) box->setDirectory(folder);
             const auto* list = box->findChild<QTreeView*>(QStringLiteral("treeView"));
             EXPECT_TRUE(list && list->isVisible());
@@ -178,9 +184,25 @@ QHash<QString, QStringList> FileBoxRows(const QString& folder, const QStringList
                 for (const QAbstractButton* b : box->findChildren<QAbstractButton*>())
                     own << b->text() << b->toolTip();
                 for (const QAction* a : box->findChildren<QAction*>()) own << a->text() << a->toolTip();
+                own << box->windowTitle() << box->nameFilters();
                 own.removeAll(QString());
                 rows.insert(QStringLiteral("/"), own);
-                return true;
+                // A title needs its text and the header's margins; a text what the list's own measure
+                // of its cell gives.
+                const QHeaderView* header = list->header();
+                const int margins = 2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+                cut.clear();
+                for (int c = 1; c < model->columnCount(root); ++c) {
+                    const int room = header->sectionSize(c);
+                    const QString title = model->headerData(c, Qt::Horizontal).toString();
+                    if (header->fontMetrics().horizontalAdvance(title) + margins > room) cut << title;
+                    for (int r = 0; r < model->rowCount(root); ++r) {
+                        const QModelIndex cell = model->index(r, c, root);
+                        if (list->sizeHintForIndex(cell).width() > room) cut << cell.data().toString();
+                    }
+                }
+                rows.insert(QStringLiteral("!"), cut);
+                return cut.isEmpty();
             };
             // asked every 10 ms while the box's model reads the folder
             const QDeadlineTimer deadline(20000);
@@ -191,7 +213,8 @@ QHash<QString, QStringList> FileBoxRows(const QString& folder, const QStringList
                 pause.exec();
                 whole = read();
             }
-            EXPECT_TRUE(whole) << "the box did not list " << entries.join(u' ').toStdString();
+            EXPECT_TRUE(whole || !cut.isEmpty())
+                << "the box did not list " << entries.join(u' ').toStdString();
             box->reject();
         });
     return rows;
@@ -376,16 +399,30 @@ TEST_F(LanguageFixture, AFileBoxListsSizesTypesAndDatesInTheActiveLanguage) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("папка")));
     const QStringList entries{QStringLiteral("мало.txt"), QStringLiteral("много.txt"),
                               QStringLiteral("папка")};
+    // Qt's file boxes keep their columns' widths in the user's Qt settings: the boxes here start from
+    // Qt's own widths, as for a person who has never opened one.
+    const QTemporaryDir settings;
+    const QString userSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    struct RestoreSettings {
+        QString path;
+        ~RestoreSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path); }
+    } restoreSettings{userSettings};
 
     languages.SetLanguageID(1049);
     QHash<QString, QStringList> rows;
     for (const bool save : {false, true}) {
         rows = FileBoxRows(dir.path(), entries, save);
-        ASSERT_EQ(rows.size(), 5);
+        ASSERT_EQ(rows.size(), 6);
+        // Qt's columns are made for short English texts: a Russian title, type or date cut mid-word.
+        EXPECT_TRUE(rows[QStringLiteral("!")].isEmpty())
+            << (save ? "save box: " : "open box: ") << rows[QStringLiteral("!")].join(" | ").toStdString();
         const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-        // the box's own texts, the titles, and each entry's texts but its name
+        // the box's own texts (its caption and filters among them), the titles, and each entry's texts
+        // but its name
         for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-            for (qsizetype c = it.key().isEmpty() || it.key() == u'/' ? 0 : 1; c < it.value().size(); ++c)
+            for (qsizetype c = it.key().isEmpty() || it.key() == u'/' ? 0 : 1;
+                 it.key() != u'!' && c < it.value().size(); ++c)
                 EXPECT_FALSE(it.value()[c].contains(latin))
                     << (save ? "save box, " : "open box, ") << it.key().toStdString() << ": "
                     << it.value()[c].toStdString();
@@ -394,10 +431,21 @@ TEST_F(LanguageFixture, AFileBoxListsSizesTypesAndDatesInTheActiveLanguage) {
         EXPECT_EQ(rows[entries[2]].value(2).toStdString(), "Папка");
     }
 
-    // English keeps Qt's own texts.
+    // English keeps Qt's own texts, and the program's caption and filters are English too.
     languages.SetLanguageID(1033);
+    for (const bool save : {false, true}) {
+        rows = FileBoxRows(dir.path(), entries, save);
+        ASSERT_EQ(rows.size(), 6);
+        EXPECT_TRUE(rows[QStringLiteral("!")].isEmpty())
+            << rows[QStringLiteral("!")].join(" | ").toStdString();
+        static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+        for (const QString& own : rows[QStringLiteral("/")])
+            EXPECT_FALSE(own.contains(cyrillic)) << (save ? "save box: " : "open box: ") << own.toStdString();
+        EXPECT_TRUE(
+            rows[QStringLiteral("/")].contains(save ? QStringLiteral("Save as") : QStringLiteral("Open")));
+        EXPECT_TRUE(rows[QStringLiteral("/")].contains(QStringLiteral("All files (*)")));
+    }
     rows = FileBoxRows(dir.path(), entries);
-    ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[QString()], QStringList({QStringLiteral("Name"), QStringLiteral("Size"),
                                             QStringLiteral("Type"), QStringLiteral("Date Modified")}));
     EXPECT_EQ(rows[entries[0]].value(1).toStdString(), "5 bytes");

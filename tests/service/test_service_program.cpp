@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "SimProgram.h"
 
@@ -84,4 +85,58 @@ TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {
     EXPECT_TRUE(
         program.Read("boxes.txt").contains("Attention|53040|Restart the program to apply the changes."))
         << program.Read("boxes.txt").toStdString();
+}
+
+// Each interface language speaks alone from the start screen to a file box, as a person meets them:
+// the start screen's texts and a file box's own texts (its caption, labels, buttons and filters) hold no
+// Russian letter in English, and no English word in Russian (names of files and their patterns aside).
+TEST(ServiceProgram, EachLanguageSpeaksAloneFromTheStartScreenToAFileBox) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("")));
+    QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", english.readAll()));
+    program.AsAPerson = true;
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    // An English word: three Latin letters or more with a small one, outside a path and a pattern.
+    static const QRegularExpression englishWord(
+        QStringLiteral("(?<![\\w./*])[A-Za-z]*[a-z][A-Za-z]{2,}(?![\\w./])"));
+    static const QRegularExpression names(QStringLiteral("\\([^)]*\\)|\\S*/\\S*"));
+    const struct {
+        const char* language;  // the menu's item chosen in the run before, as a person does
+        const char* firmware;  // the firmware window's caption
+        const char* open;      // the file box's caption
+        const char* filter;    // its first filter
+    } cases[] = {
+        {"miFileLanguage1", "Firmware update", "Open", "Firmware files (*.s19)"},
+        {"miFileLanguage0", "Обновление прошивки", "Открыть", "Файлы прошивки (*.s19)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run(QByteArray("0 wait start\n+0 chapter Физика\n+0 wait listed\n+0 action ") +
+                        c.language + "\n+0 wait box\n+0 press OK\n+0 quit\n"));
+        ASSERT_NO_FATAL_FAILURE(program.Run(
+            QByteArray("0 wait start\n+0 state start.json\n+0 chapter Физика\n"
+                       "+0 wait listed\n+0 action acMeasureFlash\n+0 wait box ") +
+            c.firmware + "\n+0 press ...\n+0 wait box " + c.open + "\n+0 state box.json\n+0 quit\n"));
+        const bool inEnglish = QByteArray(c.open) == "Open";
+        // A text that is not the language's.
+        auto foreign = [inEnglish](QString text) {
+            if (inEnglish) return cyrillic.match(text).hasMatch();
+            return englishWord.match(text.remove(names)).hasMatch();
+        };
+        const QJsonArray start = program.State("start.json")[QStringLiteral("shown")].toArray();
+        EXPECT_GE(start.size(), 7);
+        for (const QJsonValue& t : start)
+            EXPECT_FALSE(foreign(t.toString())) << "start screen: " << t.toString().toStdString();
+        QJsonArray shown;
+        for (const QJsonValue& b : program.State("box.json")[QStringLiteral("boxes")].toArray())
+            if (b[QStringLiteral("caption")].toString() == QString::fromUtf8(c.open))
+                shown = b[QStringLiteral("shown")].toArray();
+        ASSERT_FALSE(shown.isEmpty()) << program.Read("box.json").toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.filter))) << program.Read("box.json").toStdString();
+        for (const QJsonValue& t : shown)
+            EXPECT_FALSE(foreign(t.toString())) << "file box: " << t.toString().toStdString();
+    }
 }

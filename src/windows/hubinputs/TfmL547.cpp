@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "ActionList.h"
+#include "BoxLanguage.h"
 #include "Cp1251.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
@@ -226,7 +227,7 @@ void TfmL547::acCalibrateTableExecute() {
 }
 
 void TfmL547::sbFileClick() {
-    const QString filter = QStringLiteral("Текстовые файлы (*.txt);;CSV файлы (*.csv);;Все файлы (*.*)");
+    const QString filter = QStringLiteral("Текстовые файлы (*.txt);;CSV-файлы (*.csv);;Все файлы (*.*)");
     QString name = lbeFile->text();
     if (CurrentAnswerer()) {
         if (SaveFileDialog(name, QString(), filter, QStringLiteral("txt"))) lbeFile->setText(name);
@@ -237,6 +238,7 @@ void TfmL547::sbFileClick() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    SpeakFileBoxLanguage(&dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         lbeFile->setText(dialog.selectedFiles().first());
         RememberSaveFolder(lbeFile->text());
