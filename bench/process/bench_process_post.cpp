@@ -21,8 +21,10 @@
 // (`xreader_us`, `xreader_waits`), and the share of one core the process and the X server take together
 // while the posts come (`core_pct`); `SpacedWake`, the same window's loop woken
 // every 20 ms with no post, what the wakes alone cost; `SpacedPostBesideWake`, the two in one run, one
-// after the other in one window, with the program's and the X server's share of a core in each and the
-// posts' share against the wakes' (`ratio`). `EditBesideCheck`, a cell of a stored record edited in
+// after the other in one window, then the records written as a run writes them (a batch each, the
+// after-post work once a second), with the program's and the X server's share of a core in each, the
+// posts' and the run's share against the wakes' (`ratio`, `run_ratio`) and the once-a-second work's
+// share (`recompute_pct`). `EditBesideCheck`, a cell of a stored record edited in
 // an editable table of five numbers with one answer check naming a record (":F1_2*2"), 10^3 to 10^6 records:
 // the check reads what it names, not every record. Goals: spaced posts into 10^6 records within 2 % of one
 // core, the program and the X server together, median over a run, or, where the machine's own wake is
@@ -397,11 +399,14 @@ void Spaced(benchmark::State& state, bool post) {
                        .toStdString());
 }
 
-// The same window's loop woken every 20 ms with nothing posted, then a record posted every 20 ms, in
-// one run: the share of one core of the program and of the X server in each (`wake_pct`,
-// `wake_xserver_pct`, `post_pct`, `post_xserver_pct`, the wakes' and posts' own rounds alone, the
-// showings of the last posts included) and the posts' share against the bare wakes' (`ratio`), which
-// the machine's state moves far less than either share.
+// The same window's loop woken every 20 ms with nothing posted, then a record posted every 20 ms, then
+// a record written every 20 ms as a run writes it (a batch write, the footers, checks and charts
+// recomputed once a second, PacedAfterPost), in one run: the share of one core of the program and of the
+// X server in each (`wake_pct`, `wake_xserver_pct`, `post_pct`, `post_xserver_pct`, `run_pct`,
+// `run_xserver_pct`, each phase's own rounds alone, the showings of the last posts included), the
+// posts' and the run's share against the bare wakes' (`ratio`, `run_ratio`), which the machine's state
+// moves far less than either share, and of the run's share the paced recomputes' (`recompute_pct`, a
+// recompute's CPU time `recompute_ms`).
 void BM_SpacedPostBesideWake(benchmark::State& state) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
@@ -411,8 +416,21 @@ void BM_SpacedPostBesideWake(benchmark::State& state) {
     const qint64 server = XServerPid();
     int i = 0;
     double next = WallMicros();
-    auto round = [&](bool post) {
-        if (post) AppendAndPost(t, i);
+    // A run writes a record as a batch, the table's after-post work paced to once a second: its CPU
+    // time counted apart.
+    const TDataSetNotifyEvent handler = t->AfterPost;
+    double recomputeUs = 0;
+    int recomputes = 0;
+    const TDataSetNotifyEvent paced = PacedAfterPost(t, [&](TJvMemoryData* d) {
+        const double c0 = CpuMicros();
+        handler(d);
+        recomputeUs += CpuMicros() - c0;
+        ++recomputes;
+    });
+    enum class Kind { Wake, Post, Run };
+    auto round = [&](Kind kind) {
+        if (kind == Kind::Post) AppendAndPost(t, i);
+        if (kind == Kind::Run) ProcessBatchWrite(t, &w, [&] { AppendAndPost(t, i); });
         ++i;
         ShowPass({});
         next = std::max(next + 20000, WallMicros());
@@ -422,31 +440,47 @@ void BM_SpacedPostBesideWake(benchmark::State& state) {
     struct Share {
         double program = 0, xserver = 0;
     };
-    auto phase = [&](bool post, int rounds) {
+    double runSpan = 0;
+    auto phase = [&](Kind kind, int rounds) {
+        if (kind == Kind::Run) t->AfterPost = t->AfterDelete = paced;
         RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
         next = WallMicros();
         const double start = next, cpu = CpuMicros(), serverCpu = server ? ProcessCpuMicros(server) : 0;
-        for (int k = 0; k < rounds; ++k) round(post);
+        for (int k = 0; k < rounds; ++k) round(kind);
+        // The run's stop: the work held back runs.
+        if (kind == Kind::Run) RunHeldBackAfterPost(t);
         RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
         ShowPass({});
         const double span = WallMicros() - start;
+        if (kind == Kind::Run) {
+            t->AfterPost = t->AfterDelete = handler;
+            runSpan += span;
+        }
         return Share{100 * (CpuMicros() - cpu) / span,
                      server ? 100 * (ProcessCpuMicros(server) - serverCpu) / span : 0};
     };
-    for (int k = 0; k < kWarmUp; ++k) round(true);
-    Share wake, post;
+    for (int k = 0; k < kWarmUp; ++k) round(Kind::Post);
+    Share wake, post, run;
     int phases = 0;
     for (auto _ : state) {
-        const Share a = phase(false, kSpacedRounds), b = phase(true, kSpacedRounds);
+        const Share a = phase(Kind::Wake, kSpacedRounds), b = phase(Kind::Post, kSpacedRounds),
+                    c = phase(Kind::Run, kSpacedRounds);
         wake.program += a.program, wake.xserver += a.xserver;
         post.program += b.program, post.xserver += b.xserver;
+        run.program += c.program, run.xserver += c.xserver;
         ++phases;
     }
+    const double wakes = std::max(1e-9, wake.program + wake.xserver);
     state.counters["wake_pct"] = wake.program / phases;
     state.counters["wake_xserver_pct"] = wake.xserver / phases;
     state.counters["post_pct"] = post.program / phases;
     state.counters["post_xserver_pct"] = post.xserver / phases;
-    state.counters["ratio"] = (post.program + post.xserver) / std::max(1e-9, wake.program + wake.xserver);
+    state.counters["ratio"] = (post.program + post.xserver) / wakes;
+    state.counters["run_pct"] = run.program / phases;
+    state.counters["run_xserver_pct"] = run.xserver / phases;
+    state.counters["run_ratio"] = (run.program + run.xserver) / wakes;
+    state.counters["recompute_pct"] = 100 * recomputeUs / std::max(1.0, runSpan);
+    state.counters["recompute_ms"] = recomputes ? recomputeUs / recomputes / 1000 : 0;
     if (grid->ShowingDue()) state.SkipWithError("the last posts were never shown");
     state.SetLabel(QStringLiteral("%1 records, %2 rounds of each%3")
                        .arg(records)

@@ -47,6 +47,7 @@ void TJvMemoryData::Open() {
     auto_inc_ = 0;
     state_ = dsBrowse;
     bof_ = eof_ = true;
+    ++writes_;
     emit structureChanged();
     NotifyState();
     NotifyChanged();
@@ -62,6 +63,7 @@ void TJvMemoryData::Close() {
     current_ = -1;
     state_ = dsInactive;
     bof_ = eof_ = true;
+    ++writes_;
     emit structureChanged();
     NotifyState();
     NotifyChanged();
@@ -507,6 +509,7 @@ void TJvMemoryData::Post() {
         ids_.push_back(appended_id_);
         current_ = RecordCount() - 1;
     }
+    ++writes_;
     state_ = dsBrowse;
     NotifyState();
     if (AfterPost) AfterPost(this);
@@ -536,6 +539,7 @@ void TJvMemoryData::Delete() {
     ids_.erase(ids_.begin() + current_);
     if (current_ >= RecordCount()) current_ = RecordCount() - 1;
     bof_ = eof_ = IsEmpty();
+    ++writes_;
     if (AfterDelete) AfterDelete(this);
     NotifyChanged(erased, INT_MAX);
 }
@@ -670,6 +674,7 @@ TJvMemoryData::tCell& TJvMemoryData::WritableStoredCell(int record, int field) {
 
 void TJvMemoryData::SetStoredValue(int record, int field, QVariant&& v) {
     WritableStoredCell(record, field) = tCell(std::move(v));
+    ++writes_;
     NotifyChanged(record, record);
 }
 
@@ -679,6 +684,7 @@ void TJvMemoryData::SetStoredNumber(int record, int field, double value) {
         return;
     }
     WritableStoredCell(record, field) = tCell::Number(value);
+    ++writes_;
     NotifyChanged(record, record);
 }
 

@@ -126,6 +126,10 @@ public:
     void SetStoredValue(int record, int field, QVariant&& v);
     void SetStoredNumber(int record, int field, double value);
     int CurrentIndex() const { return current_; }  // 0-based, -1 when none
+    // Counts the writes into the stored records: a record posted or deleted (counted before the
+    // after-post or after-delete handler runs), a value written in place, the table opened or closed.
+    // A reader that knows every write between two counts knows what changed.
+    quint64 Writes() const { return writes_; }
     // While the grid draws a row, the fields read that row, not the current record.
     void SetDrawingRecord(int record) { drawing_ = record; }
 
@@ -268,6 +272,7 @@ private:
     TDataSetState held_state_ = dsInactive;
     bool held_state_change_ = false;
     qint64 next_id_ = 1;
+    quint64 writes_ = 0;
     int auto_inc_ = 0;
     int tag_ = 0;
     int drawing_ = -1;

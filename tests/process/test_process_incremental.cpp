@@ -1,5 +1,6 @@
-// The work after a post. Footers and charts after a record posted at the end read just that record;
-// every other write makes them read the whole table again. Either way they show the same: two windows
+// The work after a post. Footers and charts after a record posted at the end read just that record,
+// after records appended and edited from some record on (none deleted) those records; every other
+// write makes them read the whole table again. Either way they show the same: two windows
 // go through the same writes, one of them made to read every record at every update, and show the same
 // after each write. The picture of the active page is taken when it is read, not at every post.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <set>
 #include <utility>
 
+#include "ProcessTable.h"
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
 #include "TfrProcessCheck.h"
@@ -74,17 +76,20 @@ void Write(TfmProcess& w, const tStep& s) {
     }
 }
 
-// Writes the step into both windows, the full one told first that the table may have changed anywhere
-// (as a batch's start tells it), so that it reads every record again: both show the same.
-::testing::AssertionResult ShowTheSameAfter(TfmProcess& steady, TfmProcess& full, const tStep& step) {
-    Write(steady, step);
-    full.SetRecalcEnabled(false);
-    full.SetRecalcEnabled(true);
-    Write(full, step);
+::testing::AssertionResult SameState(const TfmProcess& steady, const TfmProcess& full) {
     const QJsonObject shown = steady.State(), expected = full.State();
     if (shown == expected) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << QJsonDocument(shown).toJson().toStdString() << "\n"
                                          << QJsonDocument(expected).toJson().toStdString();
+}
+
+// Writes the step into both windows, the full one told first to read every record again at its next
+// update: both show the same.
+::testing::AssertionResult ShowTheSameAfter(TfmProcess& steady, TfmProcess& full, const tStep& step) {
+    Write(steady, step);
+    full.ForgetTableReadings();
+    Write(full, step);
+    return SameState(steady, full);
 }
 
 QStringList WithFooters(QStringList table, int field, const QStringList& types) {
@@ -216,6 +221,102 @@ TEST(ProcessIncremental, RandomWritesShowWhatAFullReadingShows) {
                 step = {tWrite::Edit, {value(1), value(10), QVariant()}, pick(records)};
             ASSERT_TRUE(ShowTheSameAfter(*steady, *full, step)) << c.name << ", write " << k;
         }
+    }
+}
+
+// A run writes its values a batch at a time, and the footers, checks and charts follow the table at a
+// person's pace (once a second), taking every batch since together: records appended, the last ones
+// given the values of another sensor, now and then a record edited further back, deleted, or edited by
+// a writer that takes the before-post handler off. Whenever the work held back has run, the window shows
+// what a window reading every record shows.
+TEST(ProcessIncremental, BatchesTakenTogetherShowWhatAFullReadingShows) {
+    const QStringList footers{"AVG", "AVG_1", "ERR_SQR"};
+    QStringList formula = FloatFields({"X", "Y", ":Y*2", "Z"}) << "FooterRowCount=3"
+                                                                << "CheckValuesCount=1"
+                                                                << "CheckValues0_Func=:Table_Field2_Footer0*2";
+    formula = WithFooters(WithFooters(WithFooters(formula, 0, footers), 1, footers), 2, footers);
+    QStringList previous = FloatFields({"X", "Y", ":Y-:Temp_Y_PREV", "Z"}) << "FooterRowCount=3";
+    previous = WithFooters(WithFooters(previous, 1, footers), 2, footers);
+    QStringList total = FloatFields({"X", "Y", "Y2", "Z"}) << "FooterRowCount=2";
+    total = WithFooters(WithFooters(total, 0, {"AVG", "TOTAL_AVGY"}), 1, {"ERR_SQR", "TOTAL_AVGY"});
+    const QStringList charts{"tsTable.TabVisible=TRUE",
+                             "tsChart.TabVisible=TRUE",
+                             "ChartCount=3",
+                             "Chart0_Points_X=X",
+                             "Chart0_Points_Y=Y",
+                             "Chart1_Points_X=Z",
+                             "Chart1_Points_Y=X",
+                             "Chart1_Sort=0",
+                             "Chart2_Points_X=:X",
+                             "Chart2_Points_Y=:Y*2",
+                             "Chart2_Points_X_Error=:X/10",
+                             "Chart2_Points_Connect=1"};
+    struct Case {
+        const char* name;
+        QStringList process, table;
+    };
+    const Case cases[] = {
+        {"a formula column, its footers and a check", charts, formula},
+        {"a column that reads the previous record", charts, previous},
+        {"total averages", charts, total},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(20261217);
+        auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+        auto value = [&](double scale) {
+            return pick(8) == 0 ? QVariant() : QVariant(pick(6) * scale + (pick(3) == 0 ? 0.5 : 0.0));
+        };
+        auto steady = LoadProcess({c.process, c.table});
+        auto full = LoadProcess({c.process, c.table});
+        TJvMemoryData* paced = steady->jvmdTable;
+        const TDataSetNotifyEvent handler = paced->AfterPost;
+        paced->AfterPost = paced->AfterDelete = PacedAfterPost(paced, handler);
+        int held = 0;
+        for (int b = 0; b < 120; ++b) {
+            // The batch's writes, the same into both windows.
+            std::vector<tStep> batch;
+            int records = paced->RecordCount();
+            bool unnoted = false;
+            for (int k = 1 + pick(4); k > 0; --k) {
+                const int roll = pick(20);
+                if (records > 0 && roll == 0) {
+                    batch.push_back({tWrite::Delete, {}, pick(records)});
+                    --records;
+                } else if (records > 0 && roll == 1) {
+                    batch.push_back({tWrite::Edit, {value(1), value(10), QVariant(), value(100)}, pick(records)});
+                } else if (records > 0 && roll == 2) {
+                    batch.push_back({tWrite::Edit, {value(1), value(10), QVariant(), value(100)}, pick(records)});
+                    unnoted = true;
+                } else if (records > 0 && roll < 9) {
+                    // Another sensor's values into one of the last records.
+                    batch.push_back({tWrite::Edit, {QVariant(), QVariant(), QVariant(), value(100)},
+                                     std::max(0, records - 1 - pick(3))});
+                } else {
+                    batch.push_back({tWrite::Append, {value(1), value(10), QVariant(), QVariant()}});
+                    ++records;
+                }
+            }
+            auto write = [&](TfmProcess& w, bool withoutNote) {
+                ProcessBatchWrite(w.jvmdTable, &w, [&] {
+                    for (const tStep& s : batch) {
+                        TJvMemoryData* t = w.jvmdTable;
+                        const TDataSetNotifyEvent before = t->BeforePost;
+                        if (withoutNote && s.write == tWrite::Edit) t->BeforePost = nullptr;
+                        Write(w, s);
+                        t->BeforePost = before;
+                    }
+                });
+            };
+            write(*steady, unnoted);
+            full->ForgetTableReadings();
+            write(*full, unnoted);
+            // The work held back runs now and then, after one batch or several.
+            if (++held < 1 + pick(4)) continue;
+            held = 0;
+            RunHeldBackAfterPost(paced);
+            ASSERT_TRUE(SameState(*steady, *full)) << c.name << ", batch " << b;
+        }
+        paced->AfterPost = paced->AfterDelete = handler;
     }
 }
 

@@ -52,12 +52,14 @@ public:
 // runs also when write() raises, and the error then goes on. site may be null.
 void ProcessBatchWrite(TJvMemoryData* table, tProcessTableSite* site, const std::function<void()>& write);
 
-// While a measurement adds its values, the table's after-post work (footers, answer checks, charts
-// over every record) runs at a person's pace rather than after every write: the handler returned runs
+// While a measurement adds its values, the table's after-post work (footers, answer checks, charts; the
+// processing window's reads the records written since its last run) runs at a person's pace rather
+// than after every write: the handler returned runs
 // handler at once when at least intervalMs have passed since it last ran, else once when they have
 // (a single-shot timer takes every write that came meanwhile together); a write while the work is
 // under way or while a record is being edited waits for the next turn. A run of the work that takes
-// longer than a tenth of the interval (a table of a million records) lengthens the wait after it to
+// longer than a tenth of the interval (one that reads a table of a million records) lengthens the wait
+// after it to
 // kPacedShare times its own length, so that the work takes at most a tenth of the time. Put on the table's after-post
 // and after-delete events for the run, it is dropped by putting handler back on them: its timer goes
 // with the last copy of it.

@@ -601,9 +601,9 @@ void TfmProcess::ClearTable() {
 }
 
 void TfmProcess::SetRecalcEnabled(bool on) {
+    // A batch's writes are noted as any other's: one the window does not hear of leaves the table's
+    // count of writes apart from the noted ones, and the footers and charts read every record.
     RecalcEnabled = on;
-    // A batch writes records anywhere in the table.
-    if (!on) write_ = {};
 }
 
 void TfmProcess::ForgetTableReadings() {

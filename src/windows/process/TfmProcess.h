@@ -71,10 +71,11 @@ constexpr int TABLE_MODE_REWRITE_APPEND = 3;
 constexpr int TABLE_MODE_REWRITE_MULTI = 4;
 
 // One write into a processing table: a record appended at the end, a record edited, or a record deleted;
-// Many stands for writes that may have changed any record.
+// Tail stands for records appended and edited from Record on, none deleted (the records before Record
+// are as they were: a run's batches), Many for writes that may have changed any record.
 struct tRecordWrite {
-    enum tKind { None, Append, Edit, Delete, Many } Kind = Many;
-    int Record = -1;  // the record's place when it was written
+    enum tKind { None, Append, Edit, Delete, Tail, Many } Kind = Many;
+    int Record = -1;  // the record's place when it was written; of a tail, the first record written
 };
 
 class TfmProcess : public QWidget, public tProcessTableSite {
@@ -336,6 +337,8 @@ public:
     int VisibleTabCount() override { return GetVisibleTabCount(); }
     void ShowTable() override;
     void SetRecalcEnabled(bool on) override;
+    // Footers and charts read every record at their next update.
+    void ForgetTableReadings();
     // Its formula and linearisation columns are computed, never put in.
     bool IsComputedField(const QString& name) override;
 
@@ -630,6 +633,8 @@ private:
             void Add(uint8_t kind, double v);  // the record after the last one
             void Set(size_t r, uint8_t kind, double v);
             void Erase(size_t r);
+            // The records from r on taken off the end, to be added again.
+            void Truncate(size_t r);
             double Sum() const { return Total; }
             // sqrt(sum of (v - mean)^2) / n, read from the sums where the text comes out the same as
             // from a pass over the numbers (the sums read again first when their slack leaves it open).
@@ -767,11 +772,13 @@ private:
     };
     std::vector<tCheckField> checkFields_;  // by field
     // The table's writes since its footers and charts were last brought up to date: when that was one
-    // record appended, edited or deleted and nothing else, they read just that record.
+    // record appended, edited or deleted and nothing else, they read just that record; records appended
+    // and edited from some record on, those records. The writes noted since, and the table's count of
+    // writes then: a write the window did not note (a writer that took the before-post handler off)
+    // leaves the counts apart, and every record is read again.
     tRecordWrite write_;
+    quint64 writesNoted_ = 0, writesAtUpdate_ = 0;
     void NoteWrite(tRecordWrite::tKind kind, int record);
-    // Footers and charts read every record at their next update.
-    void ForgetTableReadings();
     std::vector<tTempRow> tempRows_;  // what the row functions last wrote into vleTemp
     bool tempRowsShown_ = false;      // vleTemp holds exactly tempRows_, nothing changed it since
     struct tListText {

@@ -819,6 +819,42 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             erase(c.Rec);
         }
         c.Records = records;
+    } else if (sameSeries && write.Kind == tRecordWrite::Tail && write.Record >= 0 && write.Record <= c.Records &&
+               c.Records <= records) {
+        // The points of the records written from write.Record on go, the last first, and those records
+        // are read again as appended ones: the points of the records before stay where they stand.
+        const int from = write.Record;
+        const size_t kept = size_t(std::lower_bound(c.Rec.begin(), c.Rec.end(), from) - c.Rec.begin());
+        // Far back, the whole table is read at once.
+        if (c.Rec.size() - kept <= c.Rec.size() / 4 + 64) {
+            updated = true;
+            refill = false;
+            for (size_t i = c.Rec.size(); i-- > kept;) {
+                const size_t place = c.PlaceOf(int(i));
+                points->DeletePoint(int(c.Order->size() - 1 - place));
+                if (!errors.empty()) errors.erase(errors.begin() + std::ptrdiff_t(stored(place, i)));
+                c.Order->erase(place, c.X.data());
+                for (auto* v : {&c.X, &c.Y, &c.EX, &c.EY})
+                    if (v->size() > i) v->pop_back();
+                c.Rec.pop_back();
+            }
+            for (int r = from; r < records; ++r) {
+                const size_t at = c.X.size();
+                read(c, r);
+                if (c.X.size() == at) continue;
+                c.Rec.push_back(r);
+                const size_t place = c.Sorted ? c.InsertPlace(int(at)) : c.Order->size();
+                c.Order->insert(place, int(at), c.X.data());
+                // A line goes through the points in their order: one that comes before others is drawn
+                // anew with them all.
+                refill = refill || (c.Connected && place + 1 != c.Order->size());
+                if (!refill) {
+                    points->AddXY(c.X[at], c.Y[at]);
+                    if (!c.EX.empty()) errors.emplace_back(c.EX[at], c.EY[at]);
+                }
+            }
+            c.Records = records;
+        }
     }
     if (!updated) {
         encode();

@@ -279,6 +279,19 @@ void TfmProcess::tFooterSums::tColumn::Erase(size_t r) {
     Respread();
 }
 
+void TfmProcess::tFooterSums::tColumn::Truncate(size_t r) {
+    if (r >= Kinds.size()) return;
+    ++Changes;
+    for (size_t k = Kinds.size(); k-- > r;) {
+        if (Kinds[k] == Number) Spread(Values[k], -1);
+        if (Kinds[k] == Text) --Texts;
+    }
+    Values.resize(r);
+    Kinds.resize(r);
+    SumFrom(r);
+    Respread();
+}
+
 void TfmProcess::tFooterSums::tColumn::SumFrom(size_t r) {
     const size_t first = r / kSumStep;
     double sum = first < Steps.size() ? Steps[first] : Total;
@@ -395,6 +408,22 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
     bool read = false;
     if (same && write.Kind == tRecordWrite::Append && sums.Records == records - 1 && r == records - 1) {
         AddFooterRecord(sums, data, r);
+        read = true;
+    } else if (same && write.Kind == tRecordWrite::Tail && r >= 0 && r <= sums.Records && sums.Records <= records &&
+               (r == sums.Records || sums.Groups.empty())) {
+        // The records written from r on are taken off and added again in order, the appended ones
+        // after them: the sums come out as a reading of every record gives them.
+        if (r < sums.Records) {
+            sums.Skipped.clear();
+            for (tColumn& column : sums.Columns)
+                if (column.Used) column.Truncate(size_t(r));
+            sums.Records = r;
+        }
+        for (int k = r; k < records; ++k) AddFooterRecord(sums, data, k);
+        if (r < records)
+            for (int i = 0; i < data->FieldCount() && i < int(sums.Columns.size()); ++i)
+                if (sums.Columns[size_t(i)].Used && sums.Columns[size_t(i)].Texts > 0)
+                    sums.Skipped.insert(data->Fields(i)->FieldName());
         read = true;
     } else if (same && sums.Groups.empty() &&
                ((write.Kind == tRecordWrite::Edit && sums.Records == records && r >= 0 && r < records) ||
@@ -548,8 +577,11 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     // and charts read just that record.
     tRecordWrite write;
     if (DataSet == jvmdTable) {
-        write = write_;
+        // Every write since the last update noted, or every record is read.
+        if (DataSet->Writes() == writesAtUpdate_ + writesNoted_) write = write_;
         write_ = {tRecordWrite::None, -1};
+        writesNoted_ = 0;
+        writesAtUpdate_ = DataSet->Writes();
     }
     // Recomputing every record may change any of them.
     const bool recalc = Option(QStringLiteral("RecalcTable"));
@@ -735,7 +767,17 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
 }
 
 void TfmProcess::NoteWrite(tRecordWrite::tKind kind, int record) {
-    write_ = write_.Kind == tRecordWrite::None ? tRecordWrite{kind, record} : tRecordWrite{};
+    using W = tRecordWrite;
+    ++writesNoted_;
+    if (write_.Kind == W::None) {
+        write_ = {kind, record};
+        return;
+    }
+    // Appends and edits, none of them a delete, leave the records before the first one written as
+    // they were.
+    const bool tail = (write_.Kind == W::Append || write_.Kind == W::Edit || write_.Kind == W::Tail) &&
+                      (kind == W::Append || kind == W::Edit) && record >= 0 && write_.Record >= 0;
+    write_ = tail ? W{W::Tail, std::min(write_.Record, record)} : W{};
 }
 
 void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
