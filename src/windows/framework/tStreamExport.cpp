@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -48,8 +49,8 @@ public:
     // The next cell into *cell; false past the last.
     bool Next(QStringView* cell) {
         if (from_ > line_.size()) return false;
-        qsizetype tab = line_.indexOf(u'\t', from_);
-        if (tab < 0) tab = line_.size();
+        qsizetype tab = from_;
+        while (tab < line_.size() && line_[tab] != u'\t') ++tab;
         *cell = line_.sliced(from_, tab - from_);
         from_ = tab + 1;
         return true;
@@ -82,32 +83,48 @@ int DecimalsOf(QStringView text, QChar separator) {
 void tStreamExport::EvenDecimals(QStringList* lines, qsizetype from) {
     if (!lines) return;
     const QChar separator = DecimalSeparator();
-    std::vector<int> widest;
+    // Each column's most decimals, and its fewest among its plain numbers.
+    std::vector<int> widest, fewest;
     for (qsizetype r = from; r < lines->size(); ++r) {
         tCells cells(lines->at(r));
         QStringView cell;
         for (size_t c = 0; cells.Next(&cell); ++c) {
-            if (widest.size() <= c) widest.resize(c + 1, 0);
-            widest[c] = std::max(widest[c], DecimalsOf(cell, separator));
+            if (widest.size() <= c) {
+                widest.resize(c + 1, 0);
+                fewest.resize(c + 1, INT_MAX);
+            }
+            const int has = DecimalsOf(cell, separator);
+            widest[c] = std::max(widest[c], has);
+            if (has >= 0) fewest[c] = std::min(fewest[c], has);
         }
     }
+    // Columns whose numbers all have the same decimals (a format without optional digits) leave every
+    // line as it is.
+    bool even = true;
+    for (size_t c = 0; c < widest.size() && even; ++c) even = fewest[c] == INT_MAX || fewest[c] >= widest[c];
+    if (even) return;
+    // Whether a cell of column c that a format wrote with `has` decimals (-1: no plain number) gains
+    // zeros.
+    auto gainsZeros = [&](size_t c, int has) { return has >= 0 && has < widest[c]; };
     QString line;
     for (qsizetype r = from; r < lines->size(); ++r) {
-        tCells cells(lines->at(r));
+        tCells scan(lines->at(r));
         QStringView cell;
+        bool changes = false;
+        for (size_t c = 0; !changes && scan.Next(&cell); ++c)
+            changes = gainsZeros(c, DecimalsOf(cell, separator));
+        if (!changes) continue;
+        tCells cells(lines->at(r));
         line.resize(0);
-        bool changed = false;
         for (size_t c = 0; cells.Next(&cell); ++c) {
             if (c > 0) line += u'\t';
             line += cell;
             const int has = DecimalsOf(cell, separator);
-            const int wanted = widest[c];
-            if (has < 0 || has >= wanted) continue;
+            if (!gainsZeros(c, has)) continue;
             if (has == 0) line += separator;
-            line += QString(wanted - has, u'0');
-            changed = true;
+            line += QString(widest[c] - has, u'0');
         }
-        if (changed) (*lines)[r] = QString(line.constData(), line.size());
+        (*lines)[r] = QString(line.constData(), line.size());
     }
 }
 
