@@ -1,13 +1,17 @@
 // "Экспорт таблицы" of the processing window's table into its text file, and a sensor window's
 // "Экспорт" of its points (the stream windows' export). Goal: 10^6 rows exported in 2 s at most, and
-// 600,000 points of a sensor window likewise, so the program never stands for longer; and
-// "Экспорт таблицы" pressed on 600,000 rows holds the window's events back 0.2 s at most
+// 600,000 points of a sensor window likewise, so the program never stands for longer; a sensor
+// window's export of 600,000 points leaves the process holding 20 MB more at most once it has ended
+// (`BM_ExportSensorWindow`: `held_mb`, resident memory after the exports less before, both reported);
+// and "Экспорт таблицы" pressed on 600,000 rows holds the window's events back 0.2 s at most
 // (`BM_ExportTableStall`: `stall_ms`, the largest gap of a 10 ms timer while the export runs).
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 build-rel/bench/process/bench_process_export
 // The table: a ten-minute run at 1 ms as a sensor window writes it (the time with a display format,
 // the value with all its digits), and a computed column with a display format.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -72,6 +77,23 @@ std::unique_ptr<TfmProcess> WindowOfRows(int records) {
     return w;
 }
 
+// The memory the process holds, in MB: its resident pages (what a person sees the program hold, the
+// freed blocks the allocator keeps among them) and the bytes its allocator has handed out and not had
+// back.
+struct tHeld {
+    double residentMb = 0, heapMb = 0;
+};
+tHeld Held() {
+    long size = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    const struct mallinfo2 m = mallinfo2();
+    return {double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0,
+            double(m.uordblks + m.hblkhd) / 1048576.0};
+}
+
 void BM_ExportProcessTable(benchmark::State& state) {
     const auto w = WindowOfRows(BenchOnce() ? 1000 : int(state.range(0)));
     QTemporaryDir dir;
@@ -85,7 +107,8 @@ BENCHMARK(BM_ExportProcessTable)->Arg(1000000)->Unit(benchmark::kMillisecond)->U
 // "Экспорт таблицы" pressed as a click does (the file box answered), with a 10 ms timer beside it:
 // the largest gap between its ticks, the time the export held the window's events back at most,
 // counted from the press to the file written (`stall_ms`, the largest of every round); the rounds'
-// time is the export's whole time.
+// time is the export's whole time. The resident memory before the first press and after the last
+// (`rss_before_mb`, `rss_after_mb`).
 void BM_ExportTableStall(benchmark::State& state) {
     const auto w = WindowOfRows(BenchOnce() ? 1000 : int(state.range(0)));
     QTemporaryDir dir;
@@ -100,6 +123,7 @@ void BM_ExportTableStall(benchmark::State& state) {
         stall = std::max(stall, now - last);
         last = now;
     });
+    const tHeld before = Held();
     for (auto _ : state) {
         ScriptedAnswerer answers;
         answers.AnswerText(file);
@@ -112,6 +136,8 @@ void BM_ExportTableStall(benchmark::State& state) {
         ticks.stop();
     }
     state.counters["stall_ms"] = double(stall) / 1e6;
+    state.counters["rss_before_mb"] = before.residentMb;
+    state.counters["rss_after_mb"] = Held().residentMb;
     state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
     state.SetLabel(std::to_string(w->jvmdTable->RecordCount()) + " rows");
 }
@@ -144,6 +170,10 @@ public:
     }
 };
 
+// "Экспорт" pressed as a click does (the file box answered) on a window of `points` points. The memory
+// the process holds before the first press and after the last: resident (`rss_before_mb`,
+// `rss_after_mb`, `held_mb` the difference) and handed out by the allocator (`heap_before_mb`,
+// `heap_after_mb`).
 void BM_ExportSensorWindow(benchmark::State& state) {
     const int points = BenchOnce() ? 1000 : int(state.range(0));
     auto* window = new tExportingWindow(nullptr);
@@ -156,7 +186,21 @@ void BM_ExportSensorWindow(benchmark::State& state) {
     window->AddValues(&values, 0, 0);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("points.txt"));
-    for (auto _ : state) window->SaveExport(file);
+    const tHeld before = Held();
+    for (auto _ : state) {
+        ScriptedAnswerer answers;
+        answers.AnswerText(file);
+        if (!window->alTools->Trigger(window->acToolsExport)) {
+            state.SkipWithError("\"Экспорт\" did not run");
+            break;
+        }
+    }
+    const tHeld after = Held();
+    state.counters["rss_before_mb"] = before.residentMb;
+    state.counters["rss_after_mb"] = after.residentMb;
+    state.counters["held_mb"] = after.residentMb - before.residentMb;
+    state.counters["heap_before_mb"] = before.heapMb;
+    state.counters["heap_after_mb"] = after.heapMb;
     state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
     state.SetLabel(std::to_string(points) + " points");
     delete window->SubWindow();

@@ -25,6 +25,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDependencyWindow.h"
+#include "tStreamExport.h"
 #include "TextFile.h"
 
 namespace {
@@ -185,8 +186,16 @@ QStringList TfmMain::MergedTable() const {
 }
 
 void TfmMain::acMeasureTableExportExecute() {
-    const QStringList table = MergedTable();
-    if (table.size() < 2) {
+    // The table as it stands at the press is what the file gets: its text, a byte a character, waits
+    // for the file's name instead of a text of its own for every row, and the memory the rows took goes
+    // back to the system before the box is shown.
+    QByteArray bytes;
+    {
+        const QStringList table = MergedTable();
+        if (table.size() >= 2) bytes = textfile::Cp1251Lines(table);
+    }
+    tStreamExport::GiveBackFreedMemory();
+    if (bytes.isEmpty()) {
         MessageBox(LoadStr(5004), LoadStr(20002), MB_LAB_STYLE | MB_ICONINFORMATION);
         return;
     }
@@ -194,16 +203,23 @@ void TfmMain::acMeasureTableExportExecute() {
     if (!SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
                         QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"), QStringLiteral("txt")))
         return;
-    textfile::WriteLines(fileName, table);
+    textfile::WriteBytes(fileName, bytes);
 }
 
 void TfmMain::acMeasureTableExecute() {
-    const QStringList table = MergedTable();
-    if (table.size() < 2) {
+    std::unique_ptr<TfmTable> dialog;
+    {
+        const QStringList table = MergedTable();
+        // The dialog holds its own copy of the rows.
+        if (table.size() >= 2) dialog = std::make_unique<TfmTable>(table);
+    }
+    tStreamExport::GiveBackFreedMemory();
+    if (!dialog) {
         MessageBox(LoadStr(5004), LoadStr(20002), MB_LAB_STYLE | MB_ICONINFORMATION);
         return;
     }
-    TfmTable dialog(table);
-    dialog.setWindowTitle(LoadStr(20006));
-    dialog.exec();
+    dialog->setWindowTitle(LoadStr(20006));
+    dialog->exec();
+    dialog.reset();
+    tStreamExport::GiveBackFreedMemory();
 }

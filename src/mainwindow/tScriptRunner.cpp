@@ -65,6 +65,7 @@
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tStreamExport.h"
 #include "TextFile.h"
 
 namespace {
@@ -886,12 +887,18 @@ QString tScriptRunner::DoExport(const QString& fileName) {
     if (!sub) return QStringLiteral("no active window");
     auto* window = qobject_cast<TfmMeasureMDI*>(sub->widget());
     if (!window) return QStringLiteral("no export");
-    QStringList lines;
-    window->ExportToList(&lines);
-    if (lines.isEmpty()) return QStringLiteral("no data");
-    // Saved as the window's own export saves: one line per entry, CR LF, Windows-1251.
-    return WriteFile(fileName, textfile::Cp1251Lines(lines)) ? QStringLiteral("%1 lines").arg(lines.size())
-                                                     : QStringLiteral("cannot write");
+    qsizetype count = 0;
+    bool written = false;
+    {
+        QStringList lines;
+        window->ExportToList(&lines);
+        count = lines.size();
+        // Saved as the window's own export saves: one line per entry, CR LF, Windows-1251.
+        if (count > 0) written = WriteFile(fileName, textfile::Cp1251Lines(lines));
+    }
+    tStreamExport::GiveBackFreedMemory();
+    if (count == 0) return QStringLiteral("no data");
+    return written ? QStringLiteral("%1 lines").arg(count) : QStringLiteral("cannot write");
 }
 
 void tScriptRunner::CancelModalDialogs() {

@@ -26,6 +26,7 @@
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 #include "TestFolder.h"
+#include "TextFile.h"
 #include "TfmLimits.h"
 #include "TfmPlainDatStream.h"
 #include "TfmSetFreq.h"
@@ -41,8 +42,14 @@ namespace {
 class DataWindow : public TfmMeasureMDI {
 public:
     using TfmMeasureMDI::TfmMeasureMDI;
-    void ExportToList(QStringList* lines) override { *lines += Lines; }
+    void ExportToList(QStringList* lines) override {
+        // A text of Lines made at run time shares its block with every list made from it that stands.
+        EarlierListHeld.push_back(!Lines.isEmpty() && !Lines.at(0).isDetached());
+        *lines += Lines;
+    }
     QStringList Lines;
+    // For each list asked for, whether a list made by an earlier call still stood.
+    std::vector<bool> EarlierListHeld;
 };
 
 struct DataActionsTest : ::testing::Test {
@@ -432,6 +439,22 @@ TEST_F(DataActionsTest, ExportWritesTheDataLines) {
     EXPECT_THROW(w->SaveExport(folder.Path(QStringLiteral("no/such/folder/data.txt"))), Exception);
 }
 
+// "Экспорт" makes the window's lines first only to see whether there are any: they are gone before
+// the file box waits for its answer, and the file gets lines made afresh once it is named, rather than
+// the program holding a text for every point twice over.
+TEST_F(DataActionsTest, ExportHoldsNoLinesWhileItsFileBoxWaits) {
+    w->Lines = {QString::fromUtf8("t, с\tU, В"), QString::number(0.5) + u'\t' + QString::number(1.25)};
+    const QString file = folder.Path(QStringLiteral("data.txt"));
+    answers.AnswerText(file);
+    w->alTools->Execute(w->acToolsExport);
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].kind, DialogCall::SaveFile);
+    EXPECT_EQ(w->EarlierListHeld, (std::vector<bool>{false, false}));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("t, \xF1\tU, \xC2\r\n0.5\t1.25\r\n"));
+}
+
 TEST_F(DataActionsTest, PlainStreamWindowExportsItsLines) {
     auto* plain = new TfmPlainDatStream(&owner);
     plain->FNotifyClose = false;
@@ -449,6 +472,19 @@ TEST_F(DataActionsTest, PlainStreamWindowExportsItsLines) {
                                       "0.5\t2.25\t\t\r\n"
                                       "1.0\t3\t\t\r\n"));
     EXPECT_FALSE(w->SaveExport(file));  // no data: nothing written
+
+    // A long run, written a block of lines at a time: every line, byte for byte as the whole text of
+    // the lines in Windows-1251 would be.
+    std::vector<double> more;
+    for (int k = 0; k < 20000; ++k) more.push_back(k * 0.25);
+    plain->AddValues(&more, 0, 0);
+    QStringList lines;
+    plain->ExportToList(&lines);
+    ASSERT_GT(lines.size(), 20000);
+    ASSERT_TRUE(plain->SaveExport(file));
+    QFile whole(file);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    EXPECT_EQ(whole.readAll(), textfile::Cp1251Lines(lines));
     delete plain->SubWindow();
 }
 

@@ -30,10 +30,17 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tMainWindowSite.h"
+#include "tStreamExport.h"
 
 namespace {
 
 const QString kExportTitle = QStringLiteral("Экспорт данных");
+
+// Declared first in a function that makes a window's lines: once they are gone, however the function
+// ends, the memory they took goes back to the system.
+struct tGiveBackFreed {
+    ~tGiveBackFreed() { tStreamExport::GiveBackFreedMemory(); }
+};
 
 // The windows whose request for a table cell waits to be shown or answered.
 std::vector<QPointer<TfmMeasureMDI>> g_askingForCell;
@@ -50,17 +57,25 @@ void TfmMeasureMDI::CreateDataActions() {
 }
 
 bool TfmMeasureMDI::SaveExport(const QString& fileName) {
+    const tGiveBackFreed giveBack;
     QStringList lines;
     ExportToList(&lines);
     if (lines.isEmpty()) return false;
-    textfile::WriteLines(fileName, lines);
+    tStreamExport::WriteLines(fileName, lines);
     return true;
 }
 
 void TfmMeasureMDI::acToolsExportExecute() {
-    QStringList lines;
-    ExportToList(&lines);
-    if (lines.isEmpty()) {
+    // The lines are made here only to see whether there are any: the file gets them as they are once
+    // its name is chosen, with the points measured meanwhile, and none is held while the box waits.
+    bool empty = false;
+    {
+        QStringList lines;
+        ExportToList(&lines);
+        empty = lines.isEmpty();
+    }
+    tStreamExport::GiveBackFreedMemory();
+    if (empty) {
         MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION);
         return;
     }
@@ -79,9 +94,12 @@ bool TfmMeasureMDI::TableLines(QStringList& lines) {
 }
 
 void TfmMeasureMDI::acToolsTableExecute() {
+    const tGiveBackFreed giveBack;
     QStringList lines;
     if (!TableLines(lines)) return;
     TfmTable table(lines);
+    // The table holds its own copy: the lines go before it is shown.
+    lines = QStringList();
     table.setWindowTitle(table.windowTitle() + u' ' + windowTitle());
     // Only the "Очистка" button asks for the marked points to go; the close box and Esc close the
     // dialog with the same result and keep them.

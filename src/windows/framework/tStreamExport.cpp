@@ -2,10 +2,18 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "Cp1251.h"
+#include "Exceptions.h"
 #include "FormatFloat.h"
 #include "NumberFormat.h"
+#include "TextFile.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYDataSeries.h"
@@ -13,22 +21,48 @@
 
 namespace {
 
-// The window's two formats, each read once for all the lines of an export.
+// The window's two formats, each read once for all the lines of an export. A line is made in one text
+// kept for all of them and copied out at its own length: a block of its own reserved for a long line
+// would take half as much again of an export's memory.
 class tLineFormat {
 public:
-    explicit tLineFormat(const TfmMeasureMDI* window) : x_(window->FFormatX), y_(window->FFormatY) {}
-    QString Line(double x, double y) const {
-        QString line;
-        line.reserve(32);
-        x_.AppendTo(line, x);
-        line += u'\t';
-        y_.AppendTo(line, y);
-        return line;
+    explicit tLineFormat(const TfmMeasureMDI* window) : x_(window->FFormatX), y_(window->FFormatY) {
+        scratch_.reserve(64);
+    }
+    QString Line(double x, double y) {
+        scratch_.resize(0);
+        x_.AppendTo(scratch_, x);
+        scratch_ += u'\t';
+        y_.AppendTo(scratch_, y);
+        return QString(scratch_.constData(), scratch_.size());
     }
 
 private:
     tFloatFormat x_, y_;
+    QString scratch_;
 };
+
+// The TAB-separated cells of a line, one after another, without a list of them.
+class tCells {
+public:
+    explicit tCells(QStringView line) : line_(line) {}
+    // The next cell into *cell; false past the last.
+    bool Next(QStringView* cell) {
+        if (from_ > line_.size()) return false;
+        qsizetype tab = from_;
+        while (tab < line_.size() && line_[tab] != u'\t') ++tab;
+        *cell = line_.sliced(from_, tab - from_);
+        from_ = tab + 1;
+        return true;
+    }
+
+private:
+    QStringView line_;
+    qsizetype from_ = 0;
+};
+
+// The characters of a block of lines written at once by WriteLines.
+constexpr qsizetype kWriteBlock = 1 << 16;
 
 // The decimals of a number as a format wrote it ("12.50" → 2, "3" → 0), or -1 for a text of another
 // kind (an exponent, a word).
@@ -49,40 +83,61 @@ int DecimalsOf(QStringView text, QChar separator) {
 void tStreamExport::EvenDecimals(QStringList* lines, qsizetype from) {
     if (!lines) return;
     const QChar separator = DecimalSeparator();
-    std::vector<int> widest;
+    // Each column's most decimals, and its fewest among its plain numbers.
+    std::vector<int> widest, fewest;
     for (qsizetype r = from; r < lines->size(); ++r) {
-        const QList<QStringView> cells = QStringView(lines->at(r)).split(u'\t');
-        if (widest.size() < size_t(cells.size())) widest.resize(size_t(cells.size()), 0);
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            widest[size_t(c)] = std::max(widest[size_t(c)], DecimalsOf(cells[c], separator));
-    }
-    for (qsizetype r = from; r < lines->size(); ++r) {
-        const QList<QStringView> cells = QStringView(lines->at(r)).split(u'\t');
-        QString line;
-        bool changed = false;
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (c > 0) line += u'\t';
-            line += cells[c];
-            const int has = DecimalsOf(cells[c], separator);
-            const int wanted = widest[size_t(c)];
-            if (has < 0 || has >= wanted) continue;
-            if (has == 0) line += separator;
-            line += QString(wanted - has, u'0');
-            changed = true;
+        tCells cells(lines->at(r));
+        QStringView cell;
+        for (size_t c = 0; cells.Next(&cell); ++c) {
+            if (widest.size() <= c) {
+                widest.resize(c + 1, 0);
+                fewest.resize(c + 1, INT_MAX);
+            }
+            const int has = DecimalsOf(cell, separator);
+            widest[c] = std::max(widest[c], has);
+            if (has >= 0) fewest[c] = std::min(fewest[c], has);
         }
-        if (changed) (*lines)[r] = line;
+    }
+    // Columns whose numbers all have the same decimals (a format without optional digits) leave every
+    // line as it is.
+    bool even = true;
+    for (size_t c = 0; c < widest.size() && even; ++c) even = fewest[c] == INT_MAX || fewest[c] >= widest[c];
+    if (even) return;
+    // Whether a cell of column c that a format wrote with `has` decimals (-1: no plain number) gains
+    // zeros.
+    auto gainsZeros = [&](size_t c, int has) { return has >= 0 && has < widest[c]; };
+    QString line;
+    for (qsizetype r = from; r < lines->size(); ++r) {
+        tCells scan(lines->at(r));
+        QStringView cell;
+        bool changes = false;
+        for (size_t c = 0; !changes && scan.Next(&cell); ++c)
+            changes = gainsZeros(c, DecimalsOf(cell, separator));
+        if (!changes) continue;
+        tCells cells(lines->at(r));
+        line.resize(0);
+        for (size_t c = 0; cells.Next(&cell); ++c) {
+            if (c > 0) line += u'\t';
+            line += cell;
+            const int has = DecimalsOf(cell, separator);
+            if (!gainsZeros(c, has)) continue;
+            if (has == 0) line += separator;
+            line += QString(widest[c] - has, u'0');
+        }
+        (*lines)[r] = QString(line.constData(), line.size());
     }
 }
 
 QString tStreamExport::Line(const TfmMeasureMDI* window, double x, double y) {
-    return tLineFormat(window).Line(x, y);
+    tLineFormat format(window);
+    return format.Line(x, y);
 }
 
 void tStreamExport::AllPoints(const TfmMeasureMDI* window, const QString& caption,
                               const Tsp_XYDataSeries* line, QStringList* out) {
     if (!out) return;
     out->append(caption);
-    const tLineFormat format(window);
+    tLineFormat format(window);
     out->reserve(out->size() + line->Count());
     const qsizetype from = out->size();
     for (int i = 0; i < line->Count(); ++i) out->append(format.Line(line->X(i), line->Y(i)));
@@ -95,7 +150,7 @@ void tStreamExport::MarkedOrBounded(TfmMeasureMDI* window, const QString& captio
     if (!out) return;
     out->append(caption);
     const qsizetype from = out->size();
-    const tLineFormat format(window);
+    tLineFormat format(window);
     auto write = [&](int i) {
         if (i >= 0 && i < line->Count()) out->append(format.Line(line->X(i), line->Y(i)));
     };
@@ -109,4 +164,33 @@ void tStreamExport::MarkedOrBounded(TfmMeasureMDI* window, const QString& captio
         for (int i = std::max(0, std::min(a, b)); i <= std::max(a, b); ++i) write(i);
     }
     EvenDecimals(out, from);
+}
+
+void tStreamExport::WriteLines(const QString& fileName, const QStringList& lines) {
+    qint64 size = 0;
+    for (const QString& line : lines) size += line.size() + 2;
+    textfile::tReplacingFile file(fileName, size);
+    QString block;
+    block.reserve(kWriteBlock + 256);
+    auto write = [&] {
+        const QByteArray bytes = cp1251::Encode(block);
+        block.resize(0);
+        if (file.write(bytes) == bytes.size()) return;
+        // The old file is put back first: the failure tells whether it could be.
+        file.Drop();
+        throw EStreamError(file.Failure());
+    };
+    for (const QString& line : lines) {
+        block += line;
+        block += QStringLiteral("\r\n");
+        if (block.size() >= kWriteBlock) write();
+    }
+    if (!block.isEmpty()) write();
+    file.Commit();
+}
+
+void tStreamExport::GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

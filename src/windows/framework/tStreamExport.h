@@ -25,4 +25,13 @@ public:
     // left out.
     static void MarkedOrBounded(TfmMeasureMDI* window, const QString& caption, const Tsp_XYDataSeries* line,
                                 const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed, QStringList* out);
+    // Replaces the file with the lines, byte for byte as textfile::WriteLines writes them (each line and
+    // CR LF, in Windows-1251, the old file replaced only once every byte is written; EStreamError when
+    // a write fails), encoded and written a block of lines at a time: the file's whole text is never
+    // held beside the lines.
+    static void WriteLines(const QString& fileName, const QStringList& lines);
+    // Hands the memory an export has freed back to the system. The allocator keeps the blocks of
+    // hundreds of thousands of freed lines for itself (about 100 MB at 600,000 lines), and the program
+    // would go on holding them long after the export: called once the lines are gone.
+    static void GiveBackFreedMemory();
 };
