@@ -19,6 +19,7 @@
 #include "tCommandRelay.h"
 #include "tMainWindowSite.h"
 #include "tMarkedPoints.h"
+#include "tMeasurementRun.h"
 
 class QAction;
 class QComboBox;
@@ -51,7 +52,11 @@ class tScriptRunner;
 class tSettings;
 struct tMyExperiment;
 
-class TfmMain : public QMainWindow, public tCommandRelay, public tMarkedPoints, public tMainWindowSite {
+class TfmMain : public QMainWindow,
+                public tCommandRelay,
+                public tMarkedPoints,
+                public tMainWindowSite,
+                public tRunSite {
     Q_OBJECT
 public:
     // Raises "Unknown ApplicationID" for a chapter outside 0..5 and the settings store's error when the
@@ -112,14 +117,9 @@ public:
 
     // Owned state.
     tSettings* Settings = nullptr;
-    uint32_t ElapsedTenths = 0;
-    int64_t StartCounter = 0;
-    int64_t CounterFrequency = 0;
     double SavePointStep = 0.0;
     double SavePointX = 0.0;
     int ExperimentID = -1;
-    // The processing table's after-post handler, kept off the table while a measurement adds to it.
-    std::function<void(TJvMemoryData*)> SavedTableAfterPost;
     // Devices are made where their class is complete; the shared pointer carries the deleter.
     std::vector<std::shared_ptr<tDevice>> Devices;
     std::map<tDevice*, tWindowConfig> WindowConfigs;
@@ -156,6 +156,7 @@ public:
     QMdiArea* mdiArea = nullptr;
     QStatusBar* stbMain = nullptr;
     TTimer* tmTime = nullptr;
+    // The packet timer, the measurement run's own (tMeasurementRun::PacketTimer).
     TTimer* tmStartTime = nullptr;
     TTimer* tmStartup = nullptr;
     TTimer* tmOnce = nullptr;
@@ -279,29 +280,29 @@ public:
     // The start-up's connection, which makes the first sensor list, is still to come.
     bool IsStartupDue() const;
 
-    // Measuring: the start and stop actions, the packet timer that routes each channel's bytes to its
-    // window, and what they ask of the other windows.
+    // The measurement run (tMeasurementRun): the devices' start and stop, the packet timer that routes
+    // each channel's bytes to its windows. The window asks it to start and stop, after its own
+    // questions, and shows what it reports.
+    tMeasurementRun* Run = nullptr;
+    // The start and stop actions: the window's questions and its controls around the run's own.
     void acMeasureStartExecute(QObject* sender);
     void acMeasureStartUpdate(QAction* sender);
     void acMeasureStopExecute(QObject* sender);
     void acMeasureStopUpdate(QAction* sender);
+    // A tick of the packet timer (tMeasurementRun::Tick).
     void tmStartTimeTimer();
-    // Drains every running device's packet queue into the windows of their channels.
-    void RouteQueuedPackets(bool lastDrain);
-    bool RoutingPackets = false;
-    // The stop under way: its devices' exchanges run on threads of their own while the event loop
-    // goes on; null when no stop runs.
-    tConcurrentStop* StopUnderWay = nullptr;
-    // The devices taken down alone while the others measure on (a device that sends malformed
-    // packets): each stop runs on a thread of its own and is finished once it has ended, or at the
-    // latest when the run stops or starts again.
-    std::vector<std::unique_ptr<tConcurrentStop>> LoneStops;
-    bool StoppingAlone(const tDevice* device) const;
-    // Takes the device down alone when another device of the run measures on; false, and nothing
-    // done, when none does.
-    bool StopDeviceAlone(const tDevice* device);
-    // Finishes the lone stops that have ended; with wait, every one, waiting for those still running.
-    void FinishLoneStops(bool wait);
+    // What the run asks of the chapter (TfmMainSite.cpp).
+    const std::vector<std::shared_ptr<tDevice>>& RunDevices() const override { return Devices; }
+    std::vector<TfmMeasureMDI*> RunWindows() const override { return MeasureWindows(); }
+    bool RunStopAvailable() const override;
+    void StopRun() override;
+    QString RunDeviceLine(const tDevice& device) const override { return DeviceLine(device); }
+    void WarnAfterPass(const QString& text) override { WarnOutsideTheRoad(text); }
+    void ShowElapsed(uint32_t tenths) override;
+    void BeforeHandingRuns() override;
+    void WindowParsed(TfmMeasureMDI* window) override { FeedDependencyWindow(window); }
+    tProcessTableSite* RunTable() const override;
+    bool RunOption(const QString& name) const override { return ExperimentOption(name); }
     // A device and the sensors of its checked rows, as the boxes name them: "измерительный блок 4097:
     // F727 (порт 0), V647 (порт 1)" (a directly attached sensor: "датчик ..."). base is the device's
     // first channel; mask, when given, takes the ports to name in place of the checked rows.
@@ -643,7 +644,6 @@ private:
     QList<QAction*> windowList_;
     // An option of the current experiment's [Process] list that is on when it reads "TRUE".
     bool ExperimentOption(const QString& name) const;
-    void ShowElapsedTime();
     friend class tBusyGuard;
     // Marks the sensor list as being made for its scope, and the window busy with it; the outermost
     // one ends the listing and carries out a close that came meanwhile.
@@ -670,7 +670,7 @@ private:
     const tSeenWindows& SeenWindows();
     QLabel* panels_[5] = {};
     QString panelTexts_[5];  // each panel's whole text, which it may show shortened
-    // The tenths of a second the elapsed-time panel shows, as ShowElapsedTime last wrote them.
+    // The tenths of a second the elapsed-time panel shows, as ShowElapsed last wrote them.
     uint32_t shownTenths_ = uint32_t(-1);
     bool askOnClose_ = true;
     bool shownOnce_ = false;

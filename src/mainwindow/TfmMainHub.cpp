@@ -73,14 +73,14 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
         // the devices whose error it was, taken before the stop ends their measurement, and shows once
         // the handler has returned.
         case WM_LAB_SEND_ERROR: {
-            if (StopUnderWay) break;
+            if (Run->Stopping()) break;
             const QString failed = FailedDevicesLines() + OthersStoppedLine();
             alMain->Execute(acMeasureStop);
             WarnOutsideTheRoad(LoadStr(10003) + failed);
             break;
         }
         case WM_LAB_RECEIVE_ERROR: {
-            if (StopUnderWay) break;
+            if (Run->Stopping()) break;
             // A device whose queue overran is named before the stop takes its measurement down.
             QStringList overran;
             if (wParam == RECEIVE_ERROR_OVERRUN)
@@ -224,7 +224,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             break;
         }
         case WM_LAB_SENSOR_LOST: {
-            if (!acMeasureStop->isEnabled() || StopUnderWay) break;
+            if (!acMeasureStop->isEnabled() || Run->Stopping()) break;
             alMain->Execute(acMeasureStop);
             const qintptr c = wParam;
             QString name;
@@ -251,7 +251,7 @@ QString TfmMain::OthersStoppedLine() const {
     // The devices that measure on beside the failed ones stop with them: their windows stand still
     // too, and the box says that the whole run is over.
     for (const std::shared_ptr<tDevice>& d : Devices)
-        if (d->IsRunning() && !d->Failed() && !StoppingAlone(d.get()))
+        if (d->IsRunning() && !d->Failed() && !Run->StoppingAlone(d.get()))
             return QStringLiteral("\r\nИзмерения остановлены.");
     return QString();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ActionList.h"
+#include "ProcessTable.h"
 #include "TfmMain.h"
 #include "Timer.h"
 
@@ -36,4 +37,30 @@ void TfmMain::ShowDataProcessing() {
     const bool before = std::exchange(processQuietly_, true);
     alMain->Execute(acDataProcess);
     processQuietly_ = before;
+}
+
+// The main window as the measurement run's site.
+
+bool TfmMain::RunStopAvailable() const {
+    return acMeasureStop->isEnabled();
+}
+
+void TfmMain::StopRun() {
+    alMain->Execute(acMeasureStop);
+}
+
+void TfmMain::ShowElapsed(uint32_t tenths) {
+    // Asked for with every device's packets; the panel changes with each tenth of a second.
+    if (tenths == shownTenths_) return;
+    SetPanelText(3, ElapsedText(tenths));
+    shownTenths_ = tenths;
+}
+
+void TfmMain::BeforeHandingRuns() {
+    // In chapter 1 the dependency window of the one-against-another modes is made here when missing.
+    GetPreProcessWindow();
+}
+
+tProcessTableSite* TfmMain::RunTable() const {
+    return ProcessWindow ? ProcessTableSite() : nullptr;
 }

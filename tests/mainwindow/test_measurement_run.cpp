@@ -1,0 +1,218 @@
+// The measurement run on its own, without a main window: simulated hubs opened in-process, windows
+// that record what the run hands them, and a site that stands for the chapter.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Exceptions.h"
+#include "HubTestSupport.h"
+#include "Timer.h"
+#include "tMeasurementRun.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// What happened, in order, as the site and the windows saw it.
+using Events = std::vector<std::string>;
+
+// A sensor window that records what the run gives it; a failing one throws from its parse.
+class RunWindow : public TfmMeasureMDI {
+public:
+    RunWindow(int tag, Events& events, bool failing = false)
+        : TfmMeasureMDI(nullptr), events_(events), failing_(failing) {
+        Tag = tag;
+        FModelCode = QStringLiteral("T045");
+    }
+    void ParseData(const std::vector<unsigned char>& bytes) override {
+        events_.push_back("parse " + std::to_string(Tag));
+        if (failing_) throw Exception(QStringLiteral("Окно не приняло данные"));
+        Received.insert(Received.end(), bytes.begin(), bytes.end());
+    }
+    void OnMeasureStart() override { Calls.push_back("start"); }
+    void OnMeasureStop() override { Calls.push_back("stop"); }
+    Bytes Received;
+    std::vector<std::string> Calls;
+
+private:
+    Events& events_;
+    bool failing_;
+};
+
+// The chapter as the run sees it: its devices and windows, and a stop that stops the run as the stop
+// command does.
+class Site : public tRunSite {
+public:
+    const std::vector<std::shared_ptr<tDevice>>& RunDevices() const override { return Devices; }
+    std::vector<TfmMeasureMDI*> RunWindows() const override {
+        std::vector<TfmMeasureMDI*> out;
+        for (const auto& w : Windows) out.push_back(w.get());
+        return out;
+    }
+    bool RunStopAvailable() const override { return Measuring; }
+    void StopRun() override {
+        Events.push_back("stop");
+        Run->StopDevices();
+        Measuring = false;
+        Run->EndRun();
+    }
+    QString RunDeviceLine(const tDevice& device) const override {
+        return QStringLiteral("\r\n") + device.GetDisplayName();
+    }
+    void WarnAfterPass(const QString& text) override {
+        Events.push_back("warn");
+        Warnings << text;
+    }
+    void ShowElapsed(uint32_t) override {}
+    void BeforeHandingRuns() override {}
+    void WindowParsed(TfmMeasureMDI* w) override { Events.push_back("fed " + std::to_string(w->Tag)); }
+    tProcessTableSite* RunTable() const override { return nullptr; }
+    bool RunOption(const QString&) const override { return false; }
+
+    RunWindow* Open(int tag, bool failing = false) {
+        Windows.push_back(std::make_unique<RunWindow>(tag, Events, failing));
+        return Windows.back().get();
+    }
+    // Starts the run with the masks, as the main window does once it has agreed.
+    bool Start(const std::map<tDevice*, uint8_t>& masks) {
+        if (Run->Start(masks, nullptr)) return false;
+        Measuring = true;
+        Run->PacketTimer()->SetEnabled(true);
+        return true;
+    }
+
+    std::vector<std::shared_ptr<tDevice>> Devices;
+    std::vector<std::unique_ptr<RunWindow>> Windows;
+    tMeasurementRun* Run = nullptr;
+    bool Measuring = false;
+    ::Events Events;
+    QStringList Warnings;
+};
+
+struct RunFixture : ::testing::Test {
+    RunFixture() { site.Run = &run; }
+    ~RunFixture() override {
+        if (site.Measuring) site.StopRun();
+    }
+    // Ticks the packet timer until the condition holds (a bound, not a measurement).
+    template <typename Condition>
+    void TickUntil(Condition done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            QCoreApplication::processEvents();
+            run.Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    // Waits until the device has queued at least n packets (no tick takes them meanwhile).
+    static void QueueAtLeast(tDevice& d, int n) {
+        for (int i = 0; i < 2000 && d.GetPacketCount() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(d.GetPacketCount(), n);
+    }
+
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    SimBench bench;
+    Site site;
+    tMeasurementRun run{site};
+};
+
+}  // namespace
+
+// The start tells every window and starts the hub with the checked ports; each channel's bytes reach
+// every window of that channel, the same bytes in the same order, and no window of another channel;
+// the stop takes the hub down, stops the packet timer and tells every window.
+TEST_F(RunFixture, StartRoutesEachChannelToItsWindowsAndStopEndsTheRun) {
+    site.Devices = {bench.Open(SimHub())};
+    ASSERT_TRUE(site.Devices[0]);
+    RunWindow* first = site.Open(0);
+    RunWindow* second = site.Open(0);
+    RunWindow* other = site.Open(2);
+    RunWindow* idle = site.Open(1);
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b101}}));
+    EXPECT_TRUE(site.Devices[0]->IsRunning());
+    const std::vector<std::string> requests = RequestsUpTo(bench.Host(0), "START 5");
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "START 5"), requests.end());
+    for (const auto& w : site.Windows) EXPECT_EQ(w->Calls, std::vector<std::string>{"start"});
+
+    TickUntil([&] { return second->Received.size() >= 20 && other->Received.size() >= 20; });
+    ASSERT_GE(second->Received.size(), 20u);
+    ASSERT_GE(other->Received.size(), 20u);
+    EXPECT_EQ(first->Received, second->Received);
+    EXPECT_TRUE(idle->Received.empty());
+
+    site.StopRun();
+    EXPECT_FALSE(site.Devices[0]->IsRunning());
+    EXPECT_FALSE(run.PacketTimer()->Enabled());
+    EXPECT_FALSE(run.Stopping());
+    for (const auto& w : site.Windows) EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_TRUE(site.Warnings.isEmpty()) << site.Warnings.join(u'|').toStdString();
+}
+
+// The stop that a malformed packet asks for is put off to the pass's end: the packets the pass took
+// before the fault reach the window first, nothing the hub queued after it does, and the box comes
+// after the stop.
+TEST_F(RunFixture, AMalformedPacketsStopIsPutOffToThePassesEnd) {
+    site.Devices = {bench.Open(SimHub())};
+    ASSERT_TRUE(site.Devices[0]);
+    RunWindow* w = site.Open(0);
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b1}}));
+    tDevice& hub = *site.Devices[0];
+    QueueAtLeast(hub, 3);
+    const int good = hub.GetPacketCount();
+    bench.Host(0).SetFault(sim::Fault::Broken);
+    QueueAtLeast(hub, good + 3);
+
+    run.Tick();
+    EXPECT_FALSE(site.Measuring);
+    EXPECT_FALSE(hub.IsRunning());
+    EXPECT_FALSE(w->Received.empty());
+    // One parse of the tick's run, then the stop, then the box.
+    EXPECT_EQ(site.Events, (Events{"parse 0", "fed 0", "stop", "warn"}));
+    ASSERT_EQ(site.Warnings.size(), 1);
+    EXPECT_TRUE(site.Warnings[0].endsWith(QStringLiteral("\r\nИзмерения остановлены.")))
+        << site.Warnings[0].toStdString();
+    EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
+}
+
+// A window whose parse fails costs that window alone: the other window of its channel and the window
+// of another channel go on getting their bytes, the run goes on, and the failure is told once, after
+// the pass, with the window's own message.
+TEST_F(RunFixture, AWindowWhoseParseFailsCostsThatWindowAlone) {
+    site.Devices = {bench.Open(SimHub())};
+    ASSERT_TRUE(site.Devices[0]);
+    RunWindow* failing = site.Open(0, true);
+    RunWindow* beside = site.Open(0);
+    RunWindow* other = site.Open(2);
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b101}}));
+    TickUntil([&] { return beside->Received.size() >= 40 && other->Received.size() >= 40; });
+    EXPECT_GE(beside->Received.size(), 40u);
+    EXPECT_GE(other->Received.size(), 40u);
+    EXPECT_TRUE(failing->Received.empty());
+    EXPECT_TRUE(site.Measuring);
+    EXPECT_TRUE(site.Devices[0]->IsRunning());
+    EXPECT_TRUE(run.WindowFailed(failing));
+    EXPECT_FALSE(run.WindowFailed(beside));
+    // The failing window is not fed on; the other windows are.
+    EXPECT_EQ(std::count(site.Events.begin(), site.Events.end(), "fed 0"),
+              std::count(site.Events.begin(), site.Events.end(), "parse 0") / 2);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(answers.Texts().filter(QStringLiteral("Окно не приняло данные")).size(), 1)
+        << answers.Texts().join(u'|').toStdString();
+
+    // A new run tells a failure again.
+    site.StopRun();
+    answers.Clear();
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b101}}));
+    EXPECT_FALSE(run.WindowFailed(failing));
+    TickUntil([&] { return run.WindowFailed(failing); });
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(answers.Texts().filter(QStringLiteral("Окно не приняло данные")).size(), 1)
+        << answers.Texts().join(u'|').toStdString();
+}
