@@ -299,8 +299,9 @@ public:
     QString RunDeviceLine(const tDevice& device) const override { return DeviceLine(device); }
     void WarnAfterPass(const QString& text) override { WarnOutsideTheRoad(text); }
     void ShowElapsed(uint32_t tenths) override;
-    void BeforeHandingRuns() override;
-    void WindowParsed(TfmMeasureMDI* window) override { FeedDependencyWindow(window); }
+    tDependencyWindow* RunDependencyWindow(bool make) override;
+    int RunEntryMode() const override { return DataEntryMode(); }
+    int RunAbscissa() const override { return XYWindowB == -10 && XYWindowA >= 0 ? XYWindowA : -1; }
     tProcessTableSite* RunTable() const override;
     bool RunOption(const QString& name) const override { return ExperimentOption(name); }
     // A device and the sensors of its checked rows, as the boxes name them: "измерительный блок 4097:
@@ -434,12 +435,9 @@ public:
     std::function<QWidget*(TfmMain* owner, const tMyExperiment& experiment)> NewProcessWindow;
     // The open dependency window; in chapter 1 a new one when none is open.
     QWidget* GetPreProcessWindow();
-    // The one road into the dependency windows, after a measurement window parsed a run of values: a
-    // dependency window of its own kind takes what the window plots; in the one-against-another modes
-    // the abscissa window's run adds a point to every curve (mode 5: moves the last one).
+    // The run's road into the dependency windows (tMeasurementRun::FeedDependencyWindow), which a test
+    // drives by hand, and the run's points of the one-against-another window ("Запомнить" in mode 5).
     void FeedDependencyWindow(TfmMeasureMDI* parsed);
-    // A point of every curve of the one-against-another window from the windows' last values, the
-    // abscissa on the channel chosen for it; replaceLast moves a curve's last point instead.
     void AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast);
     // Puts a floating window the program opens by itself (processing, dependency) at the top right of
     // the windows' area, its frame no larger than the area, so it never covers the menu and the tool bar.

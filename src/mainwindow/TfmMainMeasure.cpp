@@ -297,54 +297,9 @@ void TfmMain::tmStartTimeTimer() {
 }
 
 void TfmMain::FeedDependencyWindow(TfmMeasureMDI* parsed) {
-    if (!parsed) return;
-    // A dependency window of its own kind (two temperatures, induction against distance) takes what
-    // the windows plot.
-    if (auto* own = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data()); own && !own->TakesPairs()) {
-        own->TakeValuesOf(parsed);
-        return;
-    }
-    // The one-against-another window: a point of every curve each time the abscissa window took values.
-    const int mode = cbMode->currentIndex();
-    if ((mode != 4 && mode != 5) || XYWindowB != -10 || XYWindowA < 0 || parsed->Tag != (XYWindowA & 0xFF))
-        return;
-    auto* pairs = dynamic_cast<tDependencyWindow*>(GetPreProcessWindow());
-    if (!pairs || !pairs->TakesPairs()) return;
-    AddDependencyPoints(pairs, parsed, mode == 5);
-    pairs->ShowLastValues();
+    Run->FeedDependencyWindow(parsed);
 }
-
-namespace {
-
-// A window's last value on a channel: its own answer, else the newest point of the plot the curves
-// were made from (Plot0 for channel 0, Plot1 for channel 1), for a window that keeps no last value.
-bool LastShownValue(TfmMeasureMDI* window, int channel, double* value) {
-    if (window->GetLastValue(channel, value)) return true;
-    if (channel != 0 && channel != 1) return false;
-    const Tsp_XYPlot* plot = window->ChannelPlot(channel);
-    for (int s = 0; plot && s < plot->SeriesCount(); ++s)
-        if (const Tsp_XYDataSeries* series = plot->Series(s); series && series->Count() > 0) {
-            *value = series->Y(series->Count() - 1);
-            return true;
-        }
-    return false;
-}
-
-}  // namespace
 
 void TfmMain::AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast) {
-    double x = 0;
-    if (!abscissa || !LastShownValue(abscissa, (XYWindowA >> 8) & 0xFF, &x)) return;
-    for (Tsp_XYLine* line : window->PlottedLines()) {
-        if (!line) continue;
-        const int tag = line->Tag();
-        TfmMeasureMDI* source = FindMeasureWindow(static_cast<uint8_t>(tag & 0xFF));
-        double y = 0;
-        if (!source || !LastShownValue(source, (tag >> 8) & 0xFF, &y)) continue;
-        y = window->PercentOfRange(tag, y);
-        if (!replaceLast || line->Count() == 0)
-            line->AddXY(x, y);
-        else
-            line->ReplaceXY(line->Count() - 1, x, y);
-    }
+    Run->AddDependencyPoints(window, abscissa, replaceLast);
 }

@@ -7,6 +7,7 @@
 #include "ProcessTable.h"
 #include "TfmMain.h"
 #include "Timer.h"
+#include "tDependencyWindow.h"
 
 QString TfmMain::SensorModelCode(int row) const {
     const QTreeWidgetItem* item = lvSensors ? lvSensors->topLevelItem(row) : nullptr;
@@ -56,9 +57,9 @@ void TfmMain::ShowElapsed(uint32_t tenths) {
     shownTenths_ = tenths;
 }
 
-void TfmMain::BeforeHandingRuns() {
-    // In chapter 1 the dependency window of the one-against-another modes is made here when missing.
-    GetPreProcessWindow();
+tDependencyWindow* TfmMain::RunDependencyWindow(bool make) {
+    // In chapter 1 the dependency window of the one-against-another modes is made when missing.
+    return dynamic_cast<tDependencyWindow*>(make ? GetPreProcessWindow() : PreProcessWindow.data());
 }
 
 tProcessTableSite* TfmMain::RunTable() const {

@@ -15,7 +15,10 @@
 #include "TJvMemoryData.h"
 #include "TfmMeasureMDI.h"
 #include "Timer.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
 #include "tChannelRuns.h"
+#include "tDependencyWindow.h"
 #include "tPassReport.h"
 
 namespace {
@@ -260,7 +263,8 @@ void tMeasurementRun::RouteQueuedPackets(bool lastDrain) {
     }
     if (!measuring()) return;
 
-    site_.BeforeHandingRuns();
+    // The dependency window of the one-against-another modes is made here when the chapter makes one.
+    site_.RunDependencyWindow(true);
     std::vector<QPointer<TfmMeasureMDI>> windows;
     for (TfmMeasureMDI* w : site_.RunWindows()) windows.emplace_back(w);
     // A window whose parse fails costs that window alone: the other windows get their runs, and the
@@ -271,7 +275,7 @@ void tMeasurementRun::RouteQueuedPackets(bool lastDrain) {
             if (!w || w->Tag != channel) continue;
             try {
                 w->ParseData(run);
-                if (w) site_.WindowParsed(w);
+                if (w) FeedDependencyWindow(w);
             } catch (const std::exception& e) {
                 const auto* own = dynamic_cast<const Exception*>(&e);
                 const QString text = own ? own->Message() : QString::fromLocal8Bit(e.what());
@@ -287,4 +291,64 @@ void tMeasurementRun::RouteQueuedPackets(bool lastDrain) {
     // The run stops once the packets taken before the fault are shown: the stop is put off to the
     // pass's end, and what the device queued after its fault is not routed.
     if (stopAll && measuring()) site_.StopRun();
+}
+
+void tMeasurementRun::FeedDependencyWindow(TfmMeasureMDI* parsed) {
+    if (!parsed) return;
+    // A dependency window of its own kind (two temperatures, induction against distance) takes what
+    // the windows plot.
+    if (tDependencyWindow* own = site_.RunDependencyWindow(false); own && !own->TakesPairs()) {
+        own->TakeValuesOf(parsed);
+        return;
+    }
+    // The one-against-another window: a point of every curve each time the abscissa window took values.
+    const int mode = site_.RunEntryMode();
+    const int abscissa = site_.RunAbscissa();
+    if ((mode != 4 && mode != 5) || abscissa < 0 || parsed->Tag != (abscissa & 0xFF)) return;
+    tDependencyWindow* pairs = site_.RunDependencyWindow(true);
+    if (!pairs || !pairs->TakesPairs()) return;
+    AddDependencyPoints(pairs, parsed, mode == 5);
+    pairs->ShowLastValues();
+}
+
+namespace {
+
+// A window's last value on a channel: its own answer, else the newest point of the plot the curves
+// were made from (Plot0 for channel 0, Plot1 for channel 1), for a window that keeps no last value.
+bool LastShownValue(TfmMeasureMDI* window, int channel, double* value) {
+    if (window->GetLastValue(channel, value)) return true;
+    if (channel != 0 && channel != 1) return false;
+    const Tsp_XYPlot* plot = window->ChannelPlot(channel);
+    for (int s = 0; plot && s < plot->SeriesCount(); ++s)
+        if (const Tsp_XYDataSeries* series = plot->Series(s); series && series->Count() > 0) {
+            *value = series->Y(series->Count() - 1);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void tMeasurementRun::AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast) {
+    double x = 0;
+    if (!abscissa || !LastShownValue(abscissa, (site_.RunAbscissa() >> 8) & 0xFF, &x)) return;
+    const std::vector<TfmMeasureMDI*> windows = site_.RunWindows();
+    for (Tsp_XYLine* line : window->PlottedLines()) {
+        if (!line) continue;
+        const int tag = line->Tag();
+        // The first window of the series' channel.
+        TfmMeasureMDI* source = nullptr;
+        for (TfmMeasureMDI* w : windows)
+            if (w->Tag == static_cast<uint8_t>(tag & 0xFF)) {
+                source = w;
+                break;
+            }
+        double y = 0;
+        if (!source || !LastShownValue(source, (tag >> 8) & 0xFF, &y)) continue;
+        y = window->PercentOfRange(tag, y);
+        if (!replaceLast || line->Count() == 0)
+            line->AddXY(x, y);
+        else
+            line->ReplaceXY(line->Count() - 1, x, y);
+    }
 }

@@ -18,6 +18,7 @@ class TTimer;
 class TfmMeasureMDI;
 class tConcurrentStop;
 class tDevice;
+class tDependencyWindow;
 class tProcessTableSite;
 
 // What the run asks of the chapter it measures for.
@@ -38,10 +39,14 @@ public:
     virtual void WarnAfterPass(const QString& text) = 0;
     // The run's clock, in tenths of a second since the start, asked for with every device's packets.
     virtual void ShowElapsed(uint32_t tenths) = 0;
-    // Before a pass hands its runs to the windows: the windows it feeds are made ready.
-    virtual void BeforeHandingRuns() = 0;
-    // A window has parsed its run.
-    virtual void WindowParsed(TfmMeasureMDI* window) = 0;
+    // The chapter's dependency window, or null; with make, one is made where the chapter makes one
+    // when none is open (a pass asks so before it hands its runs to the windows).
+    virtual tDependencyWindow* RunDependencyWindow(bool make) = 0;
+    // The data-entry mode (the index of the mode box).
+    virtual int RunEntryMode() const = 0;
+    // The encoded source of the one-against-another window's abscissa (the channel in the low byte,
+    // the window's value channel in the next), or -1 while that window has none.
+    virtual int RunAbscissa() const = 0;
     // The processing table the run writes to, or null.
     virtual tProcessTableSite* RunTable() const = 0;
     // An option of the chosen experiment that is on ("UseAutoAdd", "AutoNext").
@@ -96,6 +101,14 @@ public:
     void FinishLoneStops(bool wait);
     // The stop under way ends at once and the lone stops with it: the devices are about to go.
     void FinishStops();
+
+    // The one road into the dependency windows, after a measurement window parsed a run of values: a
+    // dependency window of its own kind takes what the window plots; in the one-against-another modes
+    // the abscissa window's run adds a point to every curve (mode 5: moves the last one).
+    void FeedDependencyWindow(TfmMeasureMDI* parsed);
+    // A point of every curve of the one-against-another window from the windows' last values, the
+    // abscissa on the channel chosen for it; replaceLast moves a curve's last point instead.
+    void AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast);
 
     // Tenths of a second since the start, as the clock last read them.
     uint32_t ElapsedTenths() const { return elapsedTenths_; }

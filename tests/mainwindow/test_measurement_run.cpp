@@ -70,8 +70,13 @@ public:
         Warnings << text;
     }
     void ShowElapsed(uint32_t) override {}
-    void BeforeHandingRuns() override {}
-    void WindowParsed(TfmMeasureMDI* w) override { Events.push_back("fed " + std::to_string(w->Tag)); }
+    // The run asks for the dependency window without making one as each parsed window's feed begins.
+    tDependencyWindow* RunDependencyWindow(bool make) override {
+        if (!make) Events.push_back("feed");
+        return nullptr;
+    }
+    int RunEntryMode() const override { return 0; }
+    int RunAbscissa() const override { return -1; }
     tProcessTableSite* RunTable() const override { return nullptr; }
     bool RunOption(const QString&) const override { return false; }
 
@@ -174,7 +179,7 @@ TEST_F(RunFixture, AMalformedPacketsStopIsPutOffToThePassesEnd) {
     EXPECT_FALSE(hub.IsRunning());
     EXPECT_FALSE(w->Received.empty());
     // One parse of the tick's run, then the stop, then the box.
-    EXPECT_EQ(site.Events, (Events{"parse 0", "fed 0", "stop", "warn"}));
+    EXPECT_EQ(site.Events, (Events{"parse 0", "feed", "stop", "warn"}));
     ASSERT_EQ(site.Warnings.size(), 1);
     EXPECT_TRUE(site.Warnings[0].endsWith(QStringLiteral("\r\nИзмерения остановлены.")))
         << site.Warnings[0].toStdString();
@@ -200,8 +205,8 @@ TEST_F(RunFixture, AWindowWhoseParseFailsCostsThatWindowAlone) {
     EXPECT_TRUE(run.WindowFailed(failing));
     EXPECT_FALSE(run.WindowFailed(beside));
     // The failing window is not fed on; the other windows are.
-    EXPECT_EQ(std::count(site.Events.begin(), site.Events.end(), "fed 0"),
-              std::count(site.Events.begin(), site.Events.end(), "parse 0") / 2);
+    const auto count = [&](const char* event) { return std::count(site.Events.begin(), site.Events.end(), event); };
+    EXPECT_EQ(count("feed"), count("parse 0") / 2 + count("parse 2"));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(answers.Texts().filter(QStringLiteral("Окно не приняло данные")).size(), 1)
         << answers.Texts().join(u'|').toStdString();
