@@ -221,3 +221,40 @@ TEST_F(RunFixture, AWindowWhoseParseFailsCostsThatWindowAlone) {
     EXPECT_EQ(answers.Texts().filter(QStringLiteral("Окно не приняло данные")).size(), 1)
         << answers.Texts().join(u'|').toStdString();
 }
+
+// A hub among two that sends a malformed packet goes down alone: the other hub's window goes on taking
+// its bytes, the faulty hub's window takes nothing more, the box says the others measure on, and the
+// run is not stopped; the lone stop is finished once it has ended, and the run's stop ends the rest.
+TEST_F(RunFixture, AHubAmongTwoThatSendsAMalformedPacketGoesDownAlone) {
+    site.Devices = {bench.Open(SimHub("HUB4")), bench.Open(SimHub("HUB5"))};
+    ASSERT_TRUE(site.Devices[0] && site.Devices[1]);
+    tDevice& faulty = *site.Devices[1];
+    RunWindow* first = site.Open(0);
+    RunWindow* second = site.Open(4);
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b1}, {&faulty, 0b1}}));
+    TickUntil([&] { return first->Received.size() >= 20 && second->Received.size() >= 20; });
+    ASSERT_GE(second->Received.size(), 20u);
+
+    bench.Host(1).SetFault(sim::Fault::Broken);
+    TickUntil([&] { return !site.Warnings.isEmpty(); });
+    ASSERT_EQ(site.Warnings.size(), 1);
+    EXPECT_TRUE(site.Warnings[0].endsWith(
+        QStringLiteral("Измерения этого устройства остановлены, остальные устройства продолжают измерения.")))
+        << site.Warnings[0].toStdString();
+    EXPECT_TRUE(site.Warnings[0].contains(faulty.GetDisplayName())) << site.Warnings[0].toStdString();
+    const size_t kept = second->Received.size();
+    const size_t before = first->Received.size();
+    TickUntil([&] { return first->Received.size() >= before + 20 && !run.StoppingAlone(&faulty); });
+    EXPECT_GE(first->Received.size(), before + 20);
+    EXPECT_EQ(second->Received.size(), kept);
+    EXPECT_FALSE(run.StoppingAlone(&faulty));
+    EXPECT_FALSE(faulty.IsRunning());
+    EXPECT_TRUE(site.Devices[0]->IsRunning());
+    EXPECT_TRUE(site.Measuring);
+    EXPECT_EQ(std::count(site.Events.begin(), site.Events.end(), "stop"), 0);
+
+    site.StopRun();
+    EXPECT_FALSE(site.Devices[0]->IsRunning());
+    EXPECT_EQ(site.Warnings.size(), 1);
+    for (const auto& w : site.Windows) EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
+}
