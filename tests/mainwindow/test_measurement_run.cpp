@@ -13,6 +13,8 @@
 #include "Exceptions.h"
 #include "HubTestSupport.h"
 #include "Timer.h"
+#include "Tsp_XYLine.h"
+#include "tDependencyWindow.h"
 #include "tMeasurementRun.h"
 
 namespace {
@@ -37,8 +39,15 @@ public:
     }
     void OnMeasureStart() override { Calls.push_back("start"); }
     void OnMeasureStop() override { Calls.push_back("stop"); }
+    bool GetLastValue(int channel, double* value) override {
+        const auto it = Last.find(channel);
+        if (it == Last.end()) return false;
+        *value = it->second;
+        return true;
+    }
     Bytes Received;
     std::vector<std::string> Calls;
+    std::map<int, double> Last;
 
 private:
     Events& events_;
@@ -73,10 +82,10 @@ public:
     // The run asks for the dependency window without making one as each parsed window's feed begins.
     tDependencyWindow* RunDependencyWindow(bool make) override {
         if (!make) Events.push_back("feed");
-        return nullptr;
+        return Dependency;
     }
-    int RunEntryMode() const override { return 0; }
-    int RunAbscissa() const override { return -1; }
+    int RunEntryMode() const override { return Mode; }
+    int RunAbscissa() const override { return Abscissa; }
     tProcessTableSite* RunTable() const override { return nullptr; }
     bool RunOption(const QString&) const override { return false; }
 
@@ -95,9 +104,53 @@ public:
     std::vector<std::shared_ptr<tDevice>> Devices;
     std::vector<std::unique_ptr<RunWindow>> Windows;
     tMeasurementRun* Run = nullptr;
+    tDependencyWindow* Dependency = nullptr;
+    int Mode = 0;
+    int Abscissa = -1;
     bool Measuring = false;
     ::Events Events;
     QStringList Warnings;
+};
+
+// A dependency window: of the one-against-another modes (two curves, tagged by their sources, each
+// range 0 .. 50) or of its own kind, which takes the windows' values itself.
+class DependencyWindow : public tDependencyWindow {
+public:
+    explicit DependencyWindow(bool pairs) : pairs_(pairs) {
+        for (int tag : {1, 2 | 1 << 8}) {
+            lines_.push_back(new Tsp_XYLine(&owner_));
+            lines_.back()->SetTag(tag);
+        }
+    }
+    void SetTag(int) override {}
+    void OnMeasureStart() override {}
+    void OnMeasureStop() override {}
+    bool TakesPairs() const override { return pairs_; }
+    void TakeValuesOf(TfmMeasureMDI* w) override { Taken.push_back(w->Tag); }
+    std::vector<Tsp_XYLine*> PlottedLines() override { return lines_; }
+    bool GetSeriesRange(int, double* min, double* max) override {
+        *min = 0;
+        *max = 50;
+        return true;
+    }
+    void ShowLastValues() override { ++Shown; }
+    // Each curve's points, "x:y".
+    std::vector<std::vector<std::string>> Points() const {
+        std::vector<std::vector<std::string>> out;
+        for (const Tsp_XYLine* l : lines_) {
+            out.emplace_back();
+            for (int i = 0; i < l->Count(); ++i)
+                out.back().push_back(std::to_string(int(l->X(i))) + ":" + std::to_string(int(l->Y(i))));
+        }
+        return out;
+    }
+    std::vector<int> Taken;
+    int Shown = 0;
+
+private:
+    bool pairs_;
+    QObject owner_;
+    std::vector<Tsp_XYLine*> lines_;
 };
 
 struct RunFixture : ::testing::Test {
@@ -257,4 +310,45 @@ TEST_F(RunFixture, AHubAmongTwoThatSendsAMalformedPacketGoesDownAlone) {
     EXPECT_FALSE(site.Devices[0]->IsRunning());
     EXPECT_EQ(site.Warnings.size(), 1);
     for (const auto& w : site.Windows) EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
+}
+
+// The feed of the dependency window after each parse, by data-entry mode: in mode 4 the abscissa
+// window's values add a point to every curve from the other windows' last values (as a percent of
+// each curve's range), in mode 5 they move each curve's last point; another window's parse, or
+// another mode, adds none. A dependency window of its own kind takes every parsed window itself.
+TEST_F(RunFixture, TheDependencyWindowIsFedAfterEachParseByMode) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool pairs;
+        std::vector<std::vector<std::string>> points;
+        std::vector<int> taken;
+    };
+    const Case cases[] = {
+        {"mode 4 adds a point to every curve", 4, true, {{"3:20", "4:20"}, {"3:40", "4:40"}}, {}},
+        {"mode 5 moves every curve's last point", 5, true, {{"4:20"}, {"4:40"}}, {}},
+        {"against time, no point", 0, true, {{}, {}}, {}},
+        {"a window of its own kind takes every parsed window", 4, false, {{}, {}}, {0, 1, 0, 1}},
+    };
+    RunWindow* abscissa = site.Open(0);
+    RunWindow* ordinate = site.Open(1);
+    RunWindow* second = site.Open(2);
+    ordinate->Last = {{0, 10}};
+    second->Last = {{1, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DependencyWindow window(c.pairs);
+        site.Dependency = &window;
+        site.Mode = c.mode;
+        site.Abscissa = 0;  // window 0, its value channel 0
+        for (double x : {3.0, 4.0}) {
+            abscissa->Last = {{0, x}};
+            run.FeedDependencyWindow(abscissa);
+            run.FeedDependencyWindow(ordinate);
+        }
+        EXPECT_EQ(window.Points(), c.points);
+        EXPECT_EQ(window.Taken, c.taken);
+        EXPECT_EQ(window.Shown, c.pairs && c.mode != 0 ? 2 : 0);
+        site.Dependency = nullptr;
+    }
 }
