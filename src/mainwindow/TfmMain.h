@@ -43,7 +43,6 @@ class TTimer;
 class TfmMDI;
 class TfmMeasureMDI;
 class Tsp_XYPlot;
-class tConcurrentStop;
 class tDevice;
 struct tDeviceInfo;
 class tLabMessageEvent;

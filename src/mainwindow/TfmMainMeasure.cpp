@@ -1,6 +1,6 @@
 // The main window's side of the measurement: the start and stop actions with their questions and the
 // window's controls around the run's own start and stop (tMeasurementRun), the boxes that name devices
-// and sensors, and the feed of the dependency window in the one-against-another modes.
+// and sensors, and the chapter's dependency window, which the run feeds.
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
@@ -13,18 +13,13 @@
 #include "DataModule.h"
 #include "Device.h"
 #include "Dialogs.h"
-#include "LogFile.h"
 #include "ProcessOption.h"
 #include "ProcessTable.h"
 #include "StringList.h"
 #include "StringTable.h"
-#include "TDBGridEh.h"
 #include "TJvMemoryData.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
-#include "Timer.h"
-#include "Tsp_XYLine.h"
-#include "Tsp_XYPlot.h"
 #include "tBusyGuard.h"
 #include "tDependencyWindow.h"
 #include "tTypedNumber.h"

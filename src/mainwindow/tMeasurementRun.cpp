@@ -329,7 +329,8 @@ bool LastShownValue(TfmMeasureMDI* window, int channel, double* value) {
 
 }  // namespace
 
-void tMeasurementRun::AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast) {
+void tMeasurementRun::AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa,
+                                          bool replaceLast) {
     double x = 0;
     if (!abscissa || !LastShownValue(abscissa, (site_.RunAbscissa() >> 8) & 0xFF, &x)) return;
     const std::vector<TfmMeasureMDI*> windows = site_.RunWindows();

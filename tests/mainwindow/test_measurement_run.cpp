@@ -258,7 +258,9 @@ TEST_F(RunFixture, AWindowWhoseParseFailsCostsThatWindowAlone) {
     EXPECT_TRUE(run.WindowFailed(failing));
     EXPECT_FALSE(run.WindowFailed(beside));
     // The failing window is not fed on; the other windows are.
-    const auto count = [&](const char* event) { return std::count(site.Events.begin(), site.Events.end(), event); };
+    const auto count = [&](const char* event) {
+        return std::count(site.Events.begin(), site.Events.end(), event);
+    };
     EXPECT_EQ(count("feed"), count("parse 0") / 2 + count("parse 2"));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(answers.Texts().filter(QStringLiteral("Окно не приняло данные")).size(), 1)
