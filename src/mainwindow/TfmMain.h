@@ -311,11 +311,6 @@ public:
     // The line a device's box names it by, after the box's first sentence: "\r\nИзмерительный блок
     // 4097: F727 (порт 0)." (the device and its sensors, as DeviceAndSensors gives them).
     QString DeviceLine(const tDevice& device, std::optional<uint8_t> mask = std::nullopt) const;
-    // The DeviceLine of every device whose measurement reported a send or receive error.
-    QString FailedDevicesLines() const;
-    // "\r\nИзмерения остановлены." when devices beside the failed ones measure, which a device's error
-    // stops with them; else empty.
-    QString OthersStoppedLine() const;
     // The device's first channel (its first row in the sensor list).
     int FirstChannel(const tDevice& device) const;
     // A channel's sensor as a box names it, the way the sensor list shows it: its row, then its port

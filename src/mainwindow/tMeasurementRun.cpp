@@ -119,6 +119,45 @@ void tMeasurementRun::FinishLoneStops(bool wait) {
     }
 }
 
+void tMeasurementRun::DeviceFailed(bool receiving, bool overrun) {
+    if (stopUnderWay_) return;
+    // A device whose queue overran is named before the stop takes its measurement down.
+    QStringList overran;
+    if (overrun)
+        for (const std::shared_ptr<tDevice>& d : site_.RunDevices())
+            if (d->Overran())
+                overran << (d->IsHubMode() ? QStringLiteral("Измерительный блок ")
+                                           : QStringLiteral("Датчик ")) +
+                               d->GetDisplayName();
+    const QString failed = FailedDevicesLines() + OthersStoppedLine();
+    site_.StopRun();
+    if (!receiving)
+        site_.WarnAfterPass(LoadStr(10003) + failed);
+    else if (overran.isEmpty())
+        site_.WarnAfterPass(LoadStr(10002) + failed);
+    else
+        site_.WarnAfterPass(QStringLiteral("Внимание! Измерения были остановлены.\r\n") +
+                            overran.join(QStringLiteral(", ")) +
+                            (overran.size() > 1 ? QStringLiteral(" передают") : QStringLiteral(" передает")) +
+                            QStringLiteral(" данные быстрее, чем программа успевает их обработать."));
+}
+
+QString tMeasurementRun::FailedDevicesLines() const {
+    QString lines;
+    for (const std::shared_ptr<tDevice>& d : site_.RunDevices())
+        if (d->Failed()) lines += site_.RunDeviceLine(*d);
+    return lines;
+}
+
+QString tMeasurementRun::OthersStoppedLine() const {
+    // The devices that measure on beside the failed ones stop with them: their windows stand still
+    // too, and the box says that the whole run is over.
+    for (const std::shared_ptr<tDevice>& d : site_.RunDevices())
+        if (d->IsRunning() && !d->Failed() && !StoppingAlone(d.get()))
+            return QStringLiteral("\r\nИзмерения остановлены.");
+    return QString();
+}
+
 void tMeasurementRun::StopDevices() {
     if (stopUnderWay_) return;
     {

@@ -91,6 +91,17 @@ public:
     void RouteQueuedPackets(bool lastDrain);
     bool Routing() const { return routing_; }
 
+    // A device's send error (receiving false) or receive error (overrun: a device's queue overran)
+    // stops the run and says why once: what the stop already under way meets while the devices go down
+    // is the same fault, told by the box that started it. The box names the devices whose error it
+    // was, taken before the stop ends their measurement, and shows once the handler has returned.
+    void DeviceFailed(bool receiving, bool overrun);
+    // The device line of every device whose measurement reported a send or receive error.
+    QString FailedDevicesLines() const;
+    // "\r\nИзмерения остановлены." when devices beside the failed ones measure, which a device's error
+    // stops with them; else empty.
+    QString OthersStoppedLine() const;
+
     // The devices taken down alone while the others measure on: each stop runs on a thread of its own
     // and is finished once it has ended, or at the latest when the run stops or starts again.
     bool StoppingAlone(const tDevice* device) const;

@@ -12,6 +12,7 @@
 
 #include "Exceptions.h"
 #include "HubTestSupport.h"
+#include "StringTable.h"
 #include "Timer.h"
 #include "Tsp_XYLine.h"
 #include "tDependencyWindow.h"
@@ -353,4 +354,26 @@ TEST_F(RunFixture, TheDependencyWindowIsFedAfterEachParseByMode) {
         EXPECT_EQ(window.Shown, c.pairs && c.mode != 0 ? 2 : 0);
         site.Dependency = nullptr;
     }
+}
+
+// A hub among two that falls silent fails its measurement; its notice stops the whole run, and the box
+// names the silent hub and says the other was stopped with it.
+TEST_F(RunFixture, ADevicesReceiveErrorStopsTheRunAndNamesTheDevice) {
+    site.Devices = {bench.Open(SimHub("HUB4")), bench.Open(SimHub("HUB5"))};
+    ASSERT_TRUE(site.Devices[0] && site.Devices[1]);
+    tDevice& silent = *site.Devices[1];
+    RunWindow* w = site.Open(0);
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b1}, {&silent, 0b1}}));
+    TickUntil([&] { return w->Received.size() >= 20; });
+    bench.Host(1).SetFault(sim::Fault::Silent);
+    TickUntil([&] { return silent.Failed(); });
+    ASSERT_TRUE(silent.Failed());
+
+    run.DeviceFailed(true, false);
+    EXPECT_FALSE(site.Measuring);
+    EXPECT_EQ(std::count(site.Events.begin(), site.Events.end(), "stop"), 1);
+    for (const auto& d : site.Devices) EXPECT_FALSE(d->IsRunning());
+    ASSERT_EQ(site.Warnings.size(), 1);
+    EXPECT_EQ(site.Warnings[0], LoadStr(10002) + QStringLiteral("\r\n") + silent.GetDisplayName() +
+                                    QStringLiteral("\r\nИзмерения остановлены."));
 }
