@@ -248,7 +248,6 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
         if (!QElapsedTimer::isMonotonic())
             throw Exception(
                 QStringLiteral("Оборудование не поддерживается: QueryPerformanceFrequency не работает."));
-        CounterFrequency = 1000000000;
 
         ApplyChapterVisibility();
 
@@ -528,7 +527,8 @@ void TfmMain::CreateTimers() {
         return t;
     };
     tmTime = make("tmTime", 500);
-    tmStartTime = make("tmStartTime", 50);
+    Run = new tMeasurementRun(*this, this);
+    tmStartTime = Run->PacketTimer();
     tmStartup = make("tmStartup", 500);
     tmOnce = make("tmOnce", 1000);
     tmBT = make("tmBT", 1000);
@@ -951,8 +951,7 @@ TfmMain::tListing::~tListing() {
 void TfmMain::FreeDevices() {
     tmBT->SetEnabled(false);
     // A stop under way ends first: its exchanges still use the devices and their library.
-    if (StopUnderWay) StopUnderWay->Finish();
-    FinishLoneStops(true);
+    if (Run) Run->FinishStops();
     const bool hadDevices = !Devices.empty();
     Devices.clear();
     WindowConfigs.clear();

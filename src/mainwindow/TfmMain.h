@@ -19,6 +19,7 @@
 #include "tCommandRelay.h"
 #include "tMainWindowSite.h"
 #include "tMarkedPoints.h"
+#include "tMeasurementRun.h"
 
 class QAction;
 class QComboBox;
@@ -42,7 +43,6 @@ class TTimer;
 class TfmMDI;
 class TfmMeasureMDI;
 class Tsp_XYPlot;
-class tConcurrentStop;
 class tDevice;
 struct tDeviceInfo;
 class tLabMessageEvent;
@@ -51,7 +51,11 @@ class tScriptRunner;
 class tSettings;
 struct tMyExperiment;
 
-class TfmMain : public QMainWindow, public tCommandRelay, public tMarkedPoints, public tMainWindowSite {
+class TfmMain : public QMainWindow,
+                public tCommandRelay,
+                public tMarkedPoints,
+                public tMainWindowSite,
+                public tRunSite {
     Q_OBJECT
 public:
     // Raises "Unknown ApplicationID" for a chapter outside 0..5 and the settings store's error when the
@@ -112,14 +116,9 @@ public:
 
     // Owned state.
     tSettings* Settings = nullptr;
-    uint32_t ElapsedTenths = 0;
-    int64_t StartCounter = 0;
-    int64_t CounterFrequency = 0;
     double SavePointStep = 0.0;
     double SavePointX = 0.0;
     int ExperimentID = -1;
-    // The processing table's after-post handler, kept off the table while a measurement adds to it.
-    std::function<void(TJvMemoryData*)> SavedTableAfterPost;
     // Devices are made where their class is complete; the shared pointer carries the deleter.
     std::vector<std::shared_ptr<tDevice>> Devices;
     std::map<tDevice*, tWindowConfig> WindowConfigs;
@@ -156,6 +155,7 @@ public:
     QMdiArea* mdiArea = nullptr;
     QStatusBar* stbMain = nullptr;
     TTimer* tmTime = nullptr;
+    // The packet timer, the measurement run's own (tMeasurementRun::PacketTimer).
     TTimer* tmStartTime = nullptr;
     TTimer* tmStartup = nullptr;
     TTimer* tmOnce = nullptr;
@@ -279,29 +279,30 @@ public:
     // The start-up's connection, which makes the first sensor list, is still to come.
     bool IsStartupDue() const;
 
-    // Measuring: the start and stop actions, the packet timer that routes each channel's bytes to its
-    // window, and what they ask of the other windows.
+    // The measurement run (tMeasurementRun): the devices' start and stop, the packet timer that routes
+    // each channel's bytes to its windows. The window asks it to start and stop, after its own
+    // questions, and shows what it reports.
+    tMeasurementRun* Run = nullptr;
+    // The start and stop actions: the window's questions and its controls around the run's own.
     void acMeasureStartExecute(QObject* sender);
     void acMeasureStartUpdate(QAction* sender);
     void acMeasureStopExecute(QObject* sender);
     void acMeasureStopUpdate(QAction* sender);
+    // A tick of the packet timer (tMeasurementRun::Tick).
     void tmStartTimeTimer();
-    // Drains every running device's packet queue into the windows of their channels.
-    void RouteQueuedPackets(bool lastDrain);
-    bool RoutingPackets = false;
-    // The stop under way: its devices' exchanges run on threads of their own while the event loop
-    // goes on; null when no stop runs.
-    tConcurrentStop* StopUnderWay = nullptr;
-    // The devices taken down alone while the others measure on (a device that sends malformed
-    // packets): each stop runs on a thread of its own and is finished once it has ended, or at the
-    // latest when the run stops or starts again.
-    std::vector<std::unique_ptr<tConcurrentStop>> LoneStops;
-    bool StoppingAlone(const tDevice* device) const;
-    // Takes the device down alone when another device of the run measures on; false, and nothing
-    // done, when none does.
-    bool StopDeviceAlone(const tDevice* device);
-    // Finishes the lone stops that have ended; with wait, every one, waiting for those still running.
-    void FinishLoneStops(bool wait);
+    // What the run asks of the chapter (TfmMainSite.cpp).
+    const std::vector<std::shared_ptr<tDevice>>& RunDevices() const override { return Devices; }
+    std::vector<TfmMeasureMDI*> RunWindows() const override { return MeasureWindows(); }
+    bool RunStopAvailable() const override;
+    void StopRun() override;
+    QString RunDeviceLine(const tDevice& device) const override { return DeviceLine(device); }
+    void WarnAfterPass(const QString& text) override { WarnOutsideTheRoad(text); }
+    void ShowElapsed(uint32_t tenths) override;
+    tDependencyWindow* RunDependencyWindow(bool make) override;
+    int RunEntryMode() const override { return DataEntryMode(); }
+    int RunAbscissa() const override { return XYWindowB == -10 && XYWindowA >= 0 ? XYWindowA : -1; }
+    tProcessTableSite* RunTable() const override;
+    bool RunOption(const QString& name) const override { return ExperimentOption(name); }
     // A device and the sensors of its checked rows, as the boxes name them: "измерительный блок 4097:
     // F727 (порт 0), V647 (порт 1)" (a directly attached sensor: "датчик ..."). base is the device's
     // first channel; mask, when given, takes the ports to name in place of the checked rows.
@@ -310,11 +311,6 @@ public:
     // The line a device's box names it by, after the box's first sentence: "\r\nИзмерительный блок
     // 4097: F727 (порт 0)." (the device and its sensors, as DeviceAndSensors gives them).
     QString DeviceLine(const tDevice& device, std::optional<uint8_t> mask = std::nullopt) const;
-    // The DeviceLine of every device whose measurement reported a send or receive error.
-    QString FailedDevicesLines() const;
-    // "\r\nИзмерения остановлены." when devices beside the failed ones measure, which a device's error
-    // stops with them; else empty.
-    QString OthersStoppedLine() const;
     // The device's first channel (its first row in the sensor list).
     int FirstChannel(const tDevice& device) const;
     // A channel's sensor as a box names it, the way the sensor list shows it: its row, then its port
@@ -433,12 +429,9 @@ public:
     std::function<QWidget*(TfmMain* owner, const tMyExperiment& experiment)> NewProcessWindow;
     // The open dependency window; in chapter 1 a new one when none is open.
     QWidget* GetPreProcessWindow();
-    // The one road into the dependency windows, after a measurement window parsed a run of values: a
-    // dependency window of its own kind takes what the window plots; in the one-against-another modes
-    // the abscissa window's run adds a point to every curve (mode 5: moves the last one).
+    // The run's road into the dependency windows (tMeasurementRun::FeedDependencyWindow), which a test
+    // drives by hand, and the run's points of the one-against-another window ("Запомнить" in mode 5).
     void FeedDependencyWindow(TfmMeasureMDI* parsed);
-    // A point of every curve of the one-against-another window from the windows' last values, the
-    // abscissa on the channel chosen for it; replaceLast moves a curve's last point instead.
     void AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast);
     // Puts a floating window the program opens by itself (processing, dependency) at the top right of
     // the windows' area, its frame no larger than the area, so it never covers the menu and the tool bar.
@@ -643,7 +636,6 @@ private:
     QList<QAction*> windowList_;
     // An option of the current experiment's [Process] list that is on when it reads "TRUE".
     bool ExperimentOption(const QString& name) const;
-    void ShowElapsedTime();
     friend class tBusyGuard;
     // Marks the sensor list as being made for its scope, and the window busy with it; the outermost
     // one ends the listing and carries out a close that came meanwhile.
@@ -670,7 +662,7 @@ private:
     const tSeenWindows& SeenWindows();
     QLabel* panels_[5] = {};
     QString panelTexts_[5];  // each panel's whole text, which it may show shortened
-    // The tenths of a second the elapsed-time panel shows, as ShowElapsedTime last wrote them.
+    // The tenths of a second the elapsed-time panel shows, as ShowElapsed last wrote them.
     uint32_t shownTenths_ = uint32_t(-1);
     bool askOnClose_ = true;
     bool shownOnce_ = false;

@@ -68,39 +68,13 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
     // The boxes a message opens are the main window's, whatever box shows meanwhile.
     const tAskingWindow asking(this);
     switch (msg.Message) {
-        // A device's error stops the run and says why once: what the stop already under way meets
-        // while the devices go down is the same fault, told by the box that started it. The box names
-        // the devices whose error it was, taken before the stop ends their measurement, and shows once
-        // the handler has returned.
-        case WM_LAB_SEND_ERROR: {
-            if (StopUnderWay) break;
-            const QString failed = FailedDevicesLines() + OthersStoppedLine();
-            alMain->Execute(acMeasureStop);
-            WarnOutsideTheRoad(LoadStr(10003) + failed);
+        // A device's error stops the run, which says why (tMeasurementRun::DeviceFailed).
+        case WM_LAB_SEND_ERROR:
+            Run->DeviceFailed(false, false);
             break;
-        }
-        case WM_LAB_RECEIVE_ERROR: {
-            if (StopUnderWay) break;
-            // A device whose queue overran is named before the stop takes its measurement down.
-            QStringList overran;
-            if (wParam == RECEIVE_ERROR_OVERRUN)
-                for (const std::shared_ptr<tDevice>& d : Devices)
-                    if (d->Overran())
-                        overran << (d->IsHubMode() ? QStringLiteral("Измерительный блок ")
-                                                   : QStringLiteral("Датчик ")) +
-                                       d->GetDisplayName();
-            const QString failed = FailedDevicesLines() + OthersStoppedLine();
-            alMain->Execute(acMeasureStop);
-            if (overran.isEmpty())
-                WarnOutsideTheRoad(LoadStr(10002) + failed);
-            else
-                WarnOutsideTheRoad(
-                    QStringLiteral("Внимание! Измерения были остановлены.\r\n") +
-                    overran.join(QStringLiteral(", ")) +
-                    (overran.size() > 1 ? QStringLiteral(" передают") : QStringLiteral(" передает")) +
-                    QStringLiteral(" данные быстрее, чем программа успевает их обработать."));
+        case WM_LAB_RECEIVE_ERROR:
+            Run->DeviceFailed(true, wParam == RECEIVE_ERROR_OVERRUN);
             break;
-        }
         case WM_LAB_PACKET_READY:
             // A measurement runs while its start action is disabled.
             if (!acMeasureStart->isEnabled()) tmStartTime->SetEnabled(true);
@@ -224,7 +198,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             break;
         }
         case WM_LAB_SENSOR_LOST: {
-            if (!acMeasureStop->isEnabled() || StopUnderWay) break;
+            if (!acMeasureStop->isEnabled() || Run->Stopping()) break;
             alMain->Execute(acMeasureStop);
             const qintptr c = wParam;
             QString name;
@@ -238,22 +212,6 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
         default:
             break;
     }
-}
-
-QString TfmMain::FailedDevicesLines() const {
-    QString lines;
-    for (const std::shared_ptr<tDevice>& d : Devices)
-        if (d->Failed()) lines += DeviceLine(*d);
-    return lines;
-}
-
-QString TfmMain::OthersStoppedLine() const {
-    // The devices that measure on beside the failed ones stop with them: their windows stand still
-    // too, and the box says that the whole run is over.
-    for (const std::shared_ptr<tDevice>& d : Devices)
-        if (d->IsRunning() && !d->Failed() && !StoppingAlone(d.get()))
-            return QStringLiteral("\r\nИзмерения остановлены.");
-    return QString();
 }
 
 void TfmMain::TuneSensor(TfmMeasureMDI* window, int seconds) {

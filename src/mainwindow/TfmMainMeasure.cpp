@@ -1,48 +1,28 @@
-// The main window's measurement: the start and stop actions with the processing table's handshake, the
-// packet timer that drains every device's queue and hands each channel's bytes to its window, and the
-// feed of the dependency window in the one-against-another modes.
+// The main window's side of the measurement: the start and stop actions with their questions and the
+// window's controls around the run's own start and stop (tMeasurementRun), the boxes that name devices
+// and sensors, and the chapter's dependency window, which the run feeds.
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QPointer>
 #include <QTreeWidget>
-#include <chrono>
 #include <map>
 #include <memory>
 
 #include "ActionList.h"
 #include "BoxOwners.h"
-#include "ConcurrentStop.h"
 #include "DataModule.h"
 #include "Device.h"
 #include "Dialogs.h"
-#include "LogFile.h"
 #include "ProcessOption.h"
 #include "ProcessTable.h"
 #include "StringList.h"
 #include "StringTable.h"
-#include "TDBGridEh.h"
 #include "TJvMemoryData.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
-#include "Timer.h"
-#include "Tsp_XYLine.h"
-#include "Tsp_XYPlot.h"
 #include "tBusyGuard.h"
-#include "tChannelRuns.h"
 #include "tDependencyWindow.h"
 #include "tTypedNumber.h"
-
-namespace {
-
-// The performance counter: nanoseconds of the monotonic clock (CounterFrequency is 1e9).
-int64_t PerformanceCounter() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 void TfmMain::CreateMeasureActions() {
     QAction* start = acMeasureStart;
@@ -51,7 +31,6 @@ void TfmMain::CreateMeasureActions() {
     alMain->SetUpdate(start, [this](QAction* a) { acMeasureStartUpdate(a); });
     alMain->SetExecute(stop, [this](QAction* a) { acMeasureStopExecute(a); });
     alMain->SetUpdate(stop, [this](QAction* a) { acMeasureStopUpdate(a); });
-    connect(tmStartTime, &TTimer::OnTimer, this, [this] { tmStartTimeTimer(); });
 }
 
 bool TfmMain::ExperimentOption(const QString& name) const {
@@ -109,15 +88,6 @@ QString TfmMain::ElapsedText(uint32_t tenths) {
     return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
-void TfmMain::ShowElapsedTime() {
-    ElapsedTenths = static_cast<uint32_t>((PerformanceCounter() - StartCounter) * 10 / CounterFrequency);
-    const uint32_t t = ElapsedTenths;
-    // Asked for with every device's packets; the panel changes with each tenth of a second.
-    if (t == shownTenths_) return;
-    SetPanelText(3, ElapsedText(t));
-    shownTenths_ = t;
-}
-
 void TfmMain::acMeasureStartUpdate(QAction* sender) {
     // Updated with every idle pass: the sensor list is gone through only when nothing else holds the
     // start back.
@@ -130,7 +100,7 @@ void TfmMain::acMeasureStartUpdate(QAction* sender) {
 
 void TfmMain::acMeasureStopUpdate(QAction* sender) {
     // A stop under way still counts as measuring: the start stays disabled until every device is down.
-    bool running = StopUnderWay != nullptr;
+    bool running = Run->Stopping();
     for (const std::shared_ptr<tDevice>& d : Devices) running = running || d->IsRunning();
     sender->setEnabled(running);
 }
@@ -201,50 +171,10 @@ bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
     return false;
 }
 
-bool TfmMain::StoppingAlone(const tDevice* device) const {
-    for (const std::unique_ptr<tConcurrentStop>& stop : LoneStops)
-        for (const std::shared_ptr<tDevice>& d : stop->Devices())
-            if (d.get() == device) return true;
-    return false;
-}
-
-bool TfmMain::StopDeviceAlone(const tDevice* device) {
-    std::shared_ptr<tDevice> held;
-    bool othersRun = false;
-    for (const std::shared_ptr<tDevice>& d : Devices) {
-        if (d.get() == device)
-            held = d;
-        else if (d->IsRunning() && !StoppingAlone(d.get()))
-            othersRun = true;
-    }
-    if (!held || !othersRun) return false;
-    LogLine(held->GetDisplayName() + QStringLiteral(": stopped alone, the other devices measure on"));
-    // The stop's exchange ends on its own thread; its end is finished on this one.
-    LoneStops.push_back(
-        std::make_unique<tConcurrentStop>(std::vector<std::shared_ptr<tDevice>>{held}, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { FinishLoneStops(false); }, Qt::QueuedConnection);
-        }));
-    return true;
-}
-
-void TfmMain::FinishLoneStops(bool wait) {
-    for (auto it = LoneStops.begin(); it != LoneStops.end();) {
-        if (!wait && !(*it)->Done()) {
-            ++it;
-            continue;
-        }
-        // Taken out of the list first: what the finish does cannot meet it half finished.
-        const std::unique_ptr<tConcurrentStop> stop = std::move(*it);
-        it = LoneStops.erase(it);
-        stop->Finish();
-    }
-}
-
 void TfmMain::acMeasureStartExecute(QObject* sender) {
     if (!qobject_cast<QAction*>(sender)) return;
     // A device taken down alone in the run before is down before anything else is asked of it.
-    FinishLoneStops(true);
+    Run->FinishLoneStops(true);
     // A device plugged back in while its notice could not be followed (it came during a run) is looked
     // for again first, so that the refusal below names only devices that are really missing.
     // Only the passes of those devices' transports run.
@@ -307,22 +237,16 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         } else {
             // The windows add their values during the run, a batch at a time: the table recomputes
             // what it shows at a person's pace meanwhile, and once more at the stop.
-            SavedTableAfterPost = table->AfterPost;
-            table->AfterPost = table->AfterDelete = PacedAfterPost(table, SavedTableAfterPost);
+            Run->PaceTable(table);
         }
     }
-
-    for (QPointer<TfmMeasureMDI> w : MeasureWindows())
-        if (w) w->OnMeasureStart();
-    ElapsedTenths = 0;
-    StartCounter = PerformanceCounter();
 
     // A device that cannot start would leave its sensors' windows empty while the others measure: the
     // start ends as a failed start command does.
     QAction* stop = acMeasureStop;
-    for (const auto& [device, mask] : masks) {
-        if (device->Start(mask)) continue;
-        const QString named = DeviceLine(*device, mask);
+    uint8_t failedMask = 0;
+    if (tDevice* failed = Run->Start(masks, &failedMask)) {
+        const QString named = DeviceLine(*failed, failedMask);
         acMeasureStopExecute(stop);
         WarningBox(LoadStr(10003) + named);
         return;
@@ -340,7 +264,7 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
     if (!qobject_cast<QAction*>(sender)) return;
     // One stop at a time: a press, a device's error or a script step that comes while the devices
     // stop finds this stop under way.
-    if (StopUnderWay) return;
+    if (Run->Stopping()) return;
     QAction* start = acMeasureStart;
     QAction* stop = acMeasureStop;
     // Until every device is down the measurement counts as running: the start stays disabled, and
@@ -349,219 +273,28 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
     start->setEnabled(false);
     {
         const tBusyGuard busy(*this);
-        // Every device is asked to stop at once, each exchange on a thread of its own, while the event
-        // loop goes on: the clock keeps running and the windows stay live. The stop holds the devices
-        // until their exchanges have ended, whatever a pumped event does to the list.
-        QEventLoop wait;
-        // A device already taken down alone is left to its own stop, finished below.
-        std::vector<std::shared_ptr<tDevice>> running;
-        for (const std::shared_ptr<tDevice>& d : Devices)
-            if (!StoppingAlone(d.get())) running.push_back(d);
-        tConcurrentStop devices(running, [&wait] {
-            QMetaObject::invokeMethod(
-                &wait, [&wait] { wait.quit(); }, Qt::QueuedConnection);
-        });
-        StopUnderWay = &devices;
-        struct Reset {
-            tConcurrentStop*& stop;
-            ~Reset() { stop = nullptr; }
-        } reset{StopUnderWay};
-        // What the devices measured before the stop is shown, not dropped with their queues: they are
-        // routed now, and once more when the measurement threads have ended. A stop from inside the
-        // routing (a malformed packet) leaves the rest of that tick's packets unrouted.
-        if (!RoutingPackets) RouteQueuedPackets(true);
-        // The wait ends early when the program quits; the exchanges are then waited for here.
-        if (!devices.Done()) wait.exec();
-        devices.Wait();
-        if (!RoutingPackets) RouteQueuedPackets(true);
-        devices.Finish();
-        FinishLoneStops(true);
+        Run->StopDevices();
     }
-    tmStartTime->SetEnabled(false);
     stop->setEnabled(false);
     lvSensors->setEnabled(true);
     start->setEnabled(true);
     cbMode->setEnabled(true);
     acMeasureSavePoint->setChecked(false);
 
-    for (QPointer<TfmMeasureMDI> w : MeasureWindows())
-        if (w) w->OnMeasureStop();
-
-    tProcessTableSite* site = ProcessWindow ? ProcessTableSite() : nullptr;
-    if (site) {
-        TJvMemoryData* table = site->Table();
-        // Only a handler saved at the start goes back: one never taken off stays as it is.
-        if (ExperimentOption(QStringLiteral("UseAutoAdd")) && SavedTableAfterPost) {
-            // The run's paced recomputation ends here: nothing recomputes until the one below.
-            table->AfterPost = table->AfterDelete = nullptr;
-            // The table's last record is where the next values were to go: the empty record that
-            // "Сохранить точку" appends goes when no value reached it; one that holds a value stays.
-            if (table->RecordCount() > 0) {
-                table->Last();
-                if (!site->RecordHoldsValues()) table->Delete();
-            }
-            // Then the table recomputes once for everything the run wrote.
-            const TDataSetNotifyEvent handler = std::exchange(SavedTableAfterPost, nullptr);
-            table->AfterPost = handler;
-            table->AfterDelete = handler;
-            handler(table);
-        }
-        if (ExperimentOption(QStringLiteral("AutoNext")) && table->FieldCount() > 1 && !table->IsEmpty() &&
-            !table->Fields(1)->IsNull()) {
-            table->Next();
-            if (TDBGridEh* grid = site->Grid()) grid->SetSelectedField(table->Fields(1));
-        }
-    }
+    Run->EndRun();
     if (auto* pre = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data())) pre->OnMeasureStop();
-    if (site && acDataProcess->isEnabled()) site->UpdateActions();
+    if (ProcessWindow && acDataProcess->isEnabled())
+        if (tProcessTableSite* site = ProcessTableSite()) site->UpdateActions();
 }
 
 void TfmMain::tmStartTimeTimer() {
-    // While the devices stop the clock goes on; the stop routes their queues itself.
-    if (StopUnderWay) {
-        ShowElapsedTime();
-        return;
-    }
-    RouteQueuedPackets(false);
-}
-
-void TfmMain::RouteQueuedPackets(bool lastDrain) {
-    QAction* stop = acMeasureStop;
-    // The stop's last drain runs while the stop takes the measurement down: it routes what the
-    // devices queued before the stop and never stops or warns itself.
-    auto measuring = [&] { return lastDrain || (stop->isEnabled() && tmStartTime->Enabled()); };
-    const bool outer = !RoutingPackets;
-    RoutingPackets = true;
-    struct Reset {
-        bool& flag;
-        bool outer;
-        ~Reset() {
-            if (outer) flag = false;
-        }
-    } reset{RoutingPackets, outer};
-    // The tick's own runs.
-    tChannelRuns runs;
-    // A device whose packet is malformed is stopped, alone while others measure on, and its box says
-    // so once the pass is over: the packets the pass took are routed first, and the box, shown from
-    // the event loop, holds up no device that measures on.
-    QStringList faults;
-    bool stopAll = false;
-    struct Told {
-        TfmMain& main;
-        const QStringList& texts;
-        ~Told() {
-            for (const QString& text : texts) main.WarnOutsideTheRoad(text);
-        }
-    } told{*this, faults};
-    int base = 0;
-    const std::vector<std::shared_ptr<tDevice>> devices = Devices;
-    for (const std::shared_ptr<tDevice>& d : devices) {
-        if (!measuring()) return;
-        ShowElapsedTime();
-        // A device taken down alone routes nothing more: what it queued came after its fault.
-        if (StoppingAlone(d.get())) {
-            base += d->GetPortCount(false);
-            continue;
-        }
-        // A tick routes what was queued when it came: a device that queues faster than the packets
-        // are taken cannot hold it in this loop.
-        for (int left = d->GetPacketCount(); left > 0 && d->IsRunning(); --left) {
-            if (!measuring()) return;
-            const tPacket p = d->PopPacket();
-            const std::unique_ptr<uint8_t[]> bytes(p.Data);
-            if (!p.Data || p.Size <= 0) {
-                LogLine(QStringLiteral("NULL"));
-                continue;
-            }
-            if (!tChannelRuns::IsFramed(p.Data, p.Size)) {
-                LogLine(QStringLiteral("size = %1").arg(p.Size));
-                QString dump;
-                for (int i = 0; i < p.Size; ++i) dump += QString::asprintf("0x%02X ", p.Data[i]);
-                LogLine(dump);
-                if (lastDrain) break;
-                // The device that sent it is named; when others measure beside it, it alone stops.
-                const QString named = LoadStr(10004) + DeviceLine(*d);
-                if (StopDeviceAlone(d.get())) {
-                    faults << named + QStringLiteral(
-                                          "\r\nИзмерения этого устройства остановлены, остальные устройства "
-                                          "продолжают измерения.");
-                } else {
-                    faults << named + QStringLiteral("\r\nИзмерения остановлены.");
-                    stopAll = true;
-                }
-                break;
-            }
-            runs.Add(p.Data, p.Size, base);
-        }
-        base += d->GetPortCount(false);
-    }
-    if (!measuring()) return;
-
-    // In chapter 1 the dependency window of the one-against-another modes is made here when missing.
-    GetPreProcessWindow();
-    std::vector<QPointer<TfmMeasureMDI>> windows;
-    for (TfmMeasureMDI* w : MeasureWindows()) windows.emplace_back(w);
-    runs.ForEach([&](uint8_t channel, const std::vector<unsigned char>& run) {
-        for (const QPointer<TfmMeasureMDI>& w : windows) {
-            if (!w || w->Tag != channel) continue;
-            w->ParseData(run);
-            if (w) FeedDependencyWindow(w);
-        }
-    });
-    // The run stops once the packets taken before the fault are shown; what the device queued after
-    // its fault is not routed.
-    if (stopAll && measuring()) alMain->Execute(stop);
+    Run->Tick();
 }
 
 void TfmMain::FeedDependencyWindow(TfmMeasureMDI* parsed) {
-    if (!parsed) return;
-    // A dependency window of its own kind (two temperatures, induction against distance) takes what
-    // the windows plot.
-    if (auto* own = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data()); own && !own->TakesPairs()) {
-        own->TakeValuesOf(parsed);
-        return;
-    }
-    // The one-against-another window: a point of every curve each time the abscissa window took values.
-    const int mode = cbMode->currentIndex();
-    if ((mode != 4 && mode != 5) || XYWindowB != -10 || XYWindowA < 0 || parsed->Tag != (XYWindowA & 0xFF))
-        return;
-    auto* pairs = dynamic_cast<tDependencyWindow*>(GetPreProcessWindow());
-    if (!pairs || !pairs->TakesPairs()) return;
-    AddDependencyPoints(pairs, parsed, mode == 5);
-    pairs->ShowLastValues();
+    Run->FeedDependencyWindow(parsed);
 }
-
-namespace {
-
-// A window's last value on a channel: its own answer, else the newest point of the plot the curves
-// were made from (Plot0 for channel 0, Plot1 for channel 1), for a window that keeps no last value.
-bool LastShownValue(TfmMeasureMDI* window, int channel, double* value) {
-    if (window->GetLastValue(channel, value)) return true;
-    if (channel != 0 && channel != 1) return false;
-    const Tsp_XYPlot* plot = window->ChannelPlot(channel);
-    for (int s = 0; plot && s < plot->SeriesCount(); ++s)
-        if (const Tsp_XYDataSeries* series = plot->Series(s); series && series->Count() > 0) {
-            *value = series->Y(series->Count() - 1);
-            return true;
-        }
-    return false;
-}
-
-}  // namespace
 
 void TfmMain::AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast) {
-    double x = 0;
-    if (!abscissa || !LastShownValue(abscissa, (XYWindowA >> 8) & 0xFF, &x)) return;
-    for (Tsp_XYLine* line : window->PlottedLines()) {
-        if (!line) continue;
-        const int tag = line->Tag();
-        TfmMeasureMDI* source = FindMeasureWindow(static_cast<uint8_t>(tag & 0xFF));
-        double y = 0;
-        if (!source || !LastShownValue(source, (tag >> 8) & 0xFF, &y)) continue;
-        y = window->PercentOfRange(tag, y);
-        if (!replaceLast || line->Count() == 0)
-            line->AddXY(x, y);
-        else
-            line->ReplaceXY(line->Count() - 1, x, y);
-    }
+    Run->AddDependencyPoints(window, abscissa, replaceLast);
 }

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "ActionList.h"
+#include "ProcessTable.h"
 #include "TfmMain.h"
 #include "Timer.h"
+#include "tDependencyWindow.h"
 
 QString TfmMain::SensorModelCode(int row) const {
     const QTreeWidgetItem* item = lvSensors ? lvSensors->topLevelItem(row) : nullptr;
@@ -36,4 +38,30 @@ void TfmMain::ShowDataProcessing() {
     const bool before = std::exchange(processQuietly_, true);
     alMain->Execute(acDataProcess);
     processQuietly_ = before;
+}
+
+// The main window as the measurement run's site.
+
+bool TfmMain::RunStopAvailable() const {
+    return acMeasureStop->isEnabled();
+}
+
+void TfmMain::StopRun() {
+    alMain->Execute(acMeasureStop);
+}
+
+void TfmMain::ShowElapsed(uint32_t tenths) {
+    // Asked for with every device's packets; the panel changes with each tenth of a second.
+    if (tenths == shownTenths_) return;
+    SetPanelText(3, ElapsedText(tenths));
+    shownTenths_ = tenths;
+}
+
+tDependencyWindow* TfmMain::RunDependencyWindow(bool make) {
+    // In chapter 1 the dependency window of the one-against-another modes is made when missing.
+    return dynamic_cast<tDependencyWindow*>(make ? GetPreProcessWindow() : PreProcessWindow.data());
+}
+
+tProcessTableSite* TfmMain::RunTable() const {
+    return ProcessWindow ? ProcessTableSite() : nullptr;
 }

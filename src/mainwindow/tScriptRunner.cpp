@@ -432,7 +432,7 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         return main && !main->IsListing() &&
                main->lvSensors->topLevelItemCount() >= std::max(1, parts.value(1).toInt());
     if (what == QLatin1String("measuring")) return running();
-    if (what == QLatin1String("stopped")) return main && !main->StopUnderWay && !running();
+    if (what == QLatin1String("stopped")) return main && !main->Run->Stopping() && !running();
     // No exchange with a device holds the program: its commands run again.
     if (what == QLatin1String("idle")) return main && !main->IsBusy();
     if (what == QLatin1String("placed")) return main && main->FloatingWindowsPlaced();

@@ -1,0 +1,143 @@
+#pragma once
+// The measurement run of a chapter, beside its main window: the devices' start and stop, the packet
+// timer whose every tick drains each running device's queue and hands each channel's bytes to the
+// windows of that channel, a device taken down alone after a malformed packet, the run's clock and the
+// processing table's paced recomputation while a run adds to it. It reaches the chapter through
+// tRunSite alone, so that it runs without a main window.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TJvMemoryData;
+class TTimer;
+class TfmMeasureMDI;
+class tConcurrentStop;
+class tDevice;
+class tDependencyWindow;
+class tProcessTableSite;
+
+// What the run asks of the chapter it measures for.
+class tRunSite {
+public:
+    virtual ~tRunSite() = default;
+    // The chapter's devices, in channel order: each takes as many channels as it has hub ports.
+    virtual const std::vector<std::shared_ptr<tDevice>>& RunDevices() const = 0;
+    // The open measurement windows, in creation order; a window's channel is its Tag.
+    virtual std::vector<TfmMeasureMDI*> RunWindows() const = 0;
+    // Whether the run's stop may still be asked for: while it may not, a pass routes nothing.
+    virtual bool RunStopAvailable() const = 0;
+    // The whole run stopped as the stop command stops it.
+    virtual void StopRun() = 0;
+    // A device as its box names it, after the box's first sentence ("\r\nИзмерительный блок 4097: ...").
+    virtual QString RunDeviceLine(const tDevice& device) const = 0;
+    // A warning the pass raises, shown from the event loop once the pass is over.
+    virtual void WarnAfterPass(const QString& text) = 0;
+    // The run's clock, in tenths of a second since the start, asked for with every device's packets.
+    virtual void ShowElapsed(uint32_t tenths) = 0;
+    // The chapter's dependency window, or null; with make, one is made where the chapter makes one
+    // when none is open (a pass asks so before it hands its runs to the windows).
+    virtual tDependencyWindow* RunDependencyWindow(bool make) = 0;
+    // The data-entry mode (the index of the mode box).
+    virtual int RunEntryMode() const = 0;
+    // The encoded source of the one-against-another window's abscissa (the channel in the low byte,
+    // the window's value channel in the next), or -1 while that window has none.
+    virtual int RunAbscissa() const = 0;
+    // The processing table the run writes to, or null.
+    virtual tProcessTableSite* RunTable() const = 0;
+    // An option of the chosen experiment that is on ("UseAutoAdd", "AutoNext").
+    virtual bool RunOption(const QString& name) const = 0;
+};
+
+class tMeasurementRun : public QObject {
+    Q_OBJECT
+public:
+    // The packet timer ("tmStartTime", 50 ms) is the run's own, enabled by the first packet's notice.
+    tMeasurementRun(tRunSite& site, QObject* parent = nullptr);
+    ~tMeasurementRun() override;
+
+    TTimer* PacketTimer() const { return timer_; }
+
+    // The processing table recomputes at a person's pace while the run's windows add to it, a batch at
+    // a time, and once more at the stop (EndRun).
+    void PaceTable(TJvMemoryData* table);
+    // The run's start once the chapter has agreed to it: every window is told of the start, the clock
+    // starts, then each device starts with its mask (bit p: hub port p). Gives the first device that
+    // did not start, its mask in failedMask (the run is then to be stopped), or null when every one
+    // started.
+    tDevice* Start(const std::map<tDevice*, uint8_t>& masks, uint8_t* failedMask);
+    // Whether a stop is under way (its devices still going down).
+    bool Stopping() const { return stopUnderWay_ != nullptr; }
+    // Takes every device down at once, each exchange on a thread of its own, while the event loop goes
+    // on; what they queued before is routed first, and once more when their threads have ended. The
+    // packet timer stops. Nothing is done while a stop is under way.
+    void StopDevices();
+    // After the devices are down: every window is told of the stop; the processing table that paced
+    // its recomputation (with "UseAutoAdd") gets its own handler back, loses the empty record the run
+    // left at its end and recomputes once; with "AutoNext" it goes on to the next record.
+    void EndRun();
+
+    // A tick of the packet timer: the clock goes on while a stop is under way, else the queues are
+    // routed.
+    void Tick();
+    // Drains every running device's packet queue into the windows of their channels. A malformed
+    // packet takes its device down, alone when another measures on, else the whole run once the
+    // packets the pass took are shown; a window whose parse fails costs that window alone. Each
+    // failure is told once the pass is over. lastDrain: the stop's own drain, which never stops or warns.
+    void RouteQueuedPackets(bool lastDrain);
+    bool Routing() const { return routing_; }
+
+    // A device's send error (receiving false) or receive error (overrun: a device's queue overran)
+    // stops the run and says why once: what the stop already under way meets while the devices go down
+    // is the same fault, told by the box that started it. The box names the devices whose error it
+    // was, taken before the stop ends their measurement, and shows once the handler has returned.
+    void DeviceFailed(bool receiving, bool overrun);
+    // The device line of every device whose measurement reported a send or receive error.
+    QString FailedDevicesLines() const;
+    // "\r\nИзмерения остановлены." when devices beside the failed ones measure, which a device's error
+    // stops with them; else empty.
+    QString OthersStoppedLine() const;
+
+    // The devices taken down alone while the others measure on: each stop runs on a thread of its own
+    // and is finished once it has ended, or at the latest when the run stops or starts again.
+    bool StoppingAlone(const tDevice* device) const;
+    // Takes the device down alone when another device of the run measures on; false, and nothing
+    // done, when none does.
+    bool StopDeviceAlone(const tDevice* device);
+    // Finishes the lone stops that have ended; with wait, every one, waiting for those still running.
+    void FinishLoneStops(bool wait);
+    // The stop under way ends at once and the lone stops with it: the devices are about to go.
+    void FinishStops();
+
+    // The one road into the dependency windows, after a measurement window parsed a run of values: a
+    // dependency window of its own kind takes what the window plots; in the one-against-another modes
+    // the abscissa window's run adds a point to every curve (mode 5: moves the last one).
+    void FeedDependencyWindow(TfmMeasureMDI* parsed);
+    // A point of every curve of the one-against-another window from the windows' last values, the
+    // abscissa on the channel chosen for it; replaceLast moves a curve's last point instead.
+    void AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast);
+
+    // Tenths of a second since the start, as the clock last read them.
+    uint32_t ElapsedTenths() const { return elapsedTenths_; }
+
+    // Whether the window's parse has failed in this run (its failure told).
+    bool WindowFailed(const TfmMeasureMDI* window) const;
+
+private:
+    void ShowElapsedTime();
+
+    tRunSite& site_;
+    TTimer* timer_ = nullptr;
+    bool routing_ = false;
+    tConcurrentStop* stopUnderWay_ = nullptr;
+    std::vector<std::unique_ptr<tConcurrentStop>> loneStops_;
+    // The processing table's after-post handler, kept off the table while the run adds to it.
+    std::function<void(TJvMemoryData*)> savedTableAfterPost_;
+    int64_t startCounter_ = 0;
+    uint32_t elapsedTenths_ = 0;
+    std::vector<QPointer<TfmMeasureMDI>> failedWindows_;
+};
