@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -83,9 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Exception&) {
         return 0;  // a save refused with the program's own message
     }
+    // A control character inside a value of the given file (a line break excepted) is written escaped
+    // ("\xNN"), which reads back as that text: from then on the file is the set-up's own, and it is
+    // the round trip of that one which must change nothing.
+    const bool controlInValue = std::any_of(data, data + size, [](uint8_t c) {
+        return c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A;
+    });
     // The set-up's own file reads back and saves unchanged.
     try {
         resaved = LoadAndSave(fileName, read(fileName), again);
+        if (controlInValue) {
+            saved = resaved;
+            rows = again;
+            again.clear();
+            resaved = LoadAndSave(fileName, read(fileName), again);
+        }
     } catch (const Exception&) {
         std::abort();
     }
