@@ -71,9 +71,12 @@ QString Unescape(const QString& text) {
 }
 
 void SetCaption(QObject* target, const QString& text) {
-    if (auto* action = qobject_cast<QAction*>(target))
+    if (auto* action = qobject_cast<QAction*>(target)) {
+        // A tip that only repeats the caption (an action without a hint of its own) follows it.
+        const bool tipIsCaption = action->toolTip() == QString(action->text()).remove(u'&');
         action->setText(text);
-    else if (auto* menu = qobject_cast<QMenu*>(target))
+        if (tipIsCaption) action->setToolTip(QString(text).remove(u'&'));
+    } else if (auto* menu = qobject_cast<QMenu*>(target))
         menu->setTitle(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(target))
         button->setText(text);
@@ -96,7 +99,9 @@ void SetText(QObject* target, const QString& text) {
 
 void SetHint(QObject* target, const QString& text) {
     if (auto* action = qobject_cast<QAction*>(target)) {
+        // The tip of the action's tool buttons too.
         action->setStatusTip(text);
+        action->setToolTip(text);
     } else if (auto* widget = qobject_cast<QWidget*>(target)) {
         widget->setToolTip(text);
         widget->setStatusTip(text);
@@ -350,10 +355,13 @@ void tLanguageManager::Translate(QWidget* form) {
         const qsizetype dot = key.lastIndexOf(u'.');
         const QString component = dot < 0 ? QString() : key.left(dot);
         const QString property = key.mid(dot + 1);
-        QObject* target = form;
-        if (!component.isEmpty() && component.compare(form->objectName(), Qt::CaseInsensitive) != 0)
-            target = form->findChild<QObject*>(component);
-        if (target) SetProperty(target, property, value);
+        if (component.isEmpty() || component.compare(form->objectName(), Qt::CaseInsensitive) == 0) {
+            SetProperty(form, property, value);
+            continue;
+        }
+        // Every component of that name: a part each page of the form makes under one name (a chart's
+        // tool buttons) takes the text on each page.
+        for (QObject* target : form->findChildren<QObject*>(component)) SetProperty(target, property, value);
     }
 }
 
