@@ -346,22 +346,33 @@ void tLanguageManager::SetLanguageID(int id) {
 void tLanguageManager::Translate(QWidget* form) {
     if (!form || form->objectName().isEmpty()) return;
     form->setProperty(kTranslatedProperty, activeID_);
-    const auto it = forms_.constFind(form->objectName().toLower());
-    if (it == forms_.constEnd()) return;
-    for (const QString& line : *it) {
-        const qsizetype eq = line.indexOf(u'=');
-        const QString key = line.left(eq);
-        const QString value = Unescape(line.mid(eq + 1));
-        const qsizetype dot = key.lastIndexOf(u'.');
-        const QString component = dot < 0 ? QString() : key.left(dot);
-        const QString property = key.mid(dot + 1);
-        if (component.isEmpty() || component.compare(form->objectName(), Qt::CaseInsensitive) == 0) {
-            SetProperty(form, property, value);
-            continue;
+    // A form takes the texts of the forms it is made from, the most general first, then its own: every
+    // sensor window those of the sensor windows' common form. The form of a class TfmName is fmName.
+    QStringList sections;
+    for (const QMetaObject* m = form->metaObject(); m; m = m->superClass()) {
+        const QString name = QString::fromLatin1(m->className());
+        if (name.startsWith(QLatin1String("Tfm"))) sections.prepend(name.mid(1));
+    }
+    sections.append(form->objectName());
+    sections.removeDuplicates();
+    for (const QString& section : sections) {
+        const auto it = forms_.constFind(section.toLower());
+        if (it == forms_.constEnd()) continue;
+        for (const QString& line : *it) {
+            const qsizetype eq = line.indexOf(u'=');
+            const QString key = line.left(eq);
+            const QString value = Unescape(line.mid(eq + 1));
+            const qsizetype dot = key.lastIndexOf(u'.');
+            const QString component = dot < 0 ? QString() : key.left(dot);
+            const QString property = key.mid(dot + 1);
+            if (component.isEmpty() || component.compare(section, Qt::CaseInsensitive) == 0) {
+                SetProperty(form, property, value);
+                continue;
+            }
+            // Every component of that name: a part each page of the form makes under one name (a
+            // chart's tool buttons) takes the text on each page.
+            for (QObject* target : form->findChildren<QObject*>(component)) SetProperty(target, property, value);
         }
-        // Every component of that name: a part each page of the form makes under one name (a chart's
-        // tool buttons) takes the text on each page.
-        for (QObject* target : form->findChildren<QObject*>(component)) SetProperty(target, property, value);
     }
 }
 

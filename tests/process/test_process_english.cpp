@@ -8,6 +8,8 @@
 #include "EnglishMode.h"
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
+#include "TfmProcessExt.h"
+#include "TfmProcessSpring.h"
 #include "TValueListEditor.h"
 
 TEST(ProcessEnglish, EveryTextOfTheWindowIsEnglish) {
@@ -33,4 +35,26 @@ TEST(ProcessEnglish, EveryTextOfTheWindowIsEnglish) {
     EXPECT_EQ(w->pcProcess->tabText(w->pcProcess->indexOf(w->tsTable)), QStringLiteral("Table"));
     EXPECT_EQ(w->vleSource->horizontalHeaderItem(0)->text(), QStringLiteral("Parameter"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Processing"));
+}
+
+// The windows with a second table take the processing window's texts and their own second table's.
+TEST(ProcessEnglish, TheSecondTableWindowsTakeTheProcessingWindowsTextsAndTheirOwn) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    tMyExperiment e;
+    e.Process = {QStringLiteral("tsTable.TabVisible=TRUE")};
+    e.Table = FloatFields({"X"});
+    const auto check = [&e](TfmProcessTwoTables* w) {
+        w->LoadExperiment(e);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Processing")) << w->objectName().toStdString();
+        EXPECT_EQ(w->Action(QStringLiteral("acTableDropRecord"))->text(), QStringLiteral("&Delete record..."));
+        EXPECT_EQ(w->acTableExportTable1->text(), QStringLiteral("Export &table"));
+        EXPECT_EQ(w->acTableExportTable1->toolTip(), QStringLiteral("Export the data to Excel"));
+    };
+    TfmProcessExt ext(nullptr);
+    check(&ext);
+    TfmProcessSpring spring(nullptr);
+    check(&spring);
 }
