@@ -371,7 +371,8 @@ void tLanguageManager::Translate(QWidget* form) {
             }
             // Every component of that name: a part each page of the form makes under one name (a
             // chart's tool buttons) takes the text on each page.
-            for (QObject* target : form->findChildren<QObject*>(component)) SetProperty(target, property, value);
+            for (QObject* target : form->findChildren<QObject*>(component))
+                SetProperty(target, property, value);
         }
     }
 }

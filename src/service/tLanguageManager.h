@@ -5,7 +5,7 @@
 // "component.property" give the texts of that form's components (Caption, Hint, Text, Items; "\n"
 // breaks lines and list items); the section [Strings] replaces string-table entries by number. A form
 // takes the sections of the forms it is made from before its own (a class TfmName's form is fmName):
-// the sensor windows' common parts are translated once, under fmMeasureMDI and fmDatMeasureMDI.
+// the sensor windows' common parts are translated once, under fmMeasureMDI.
 // Making a language active translates every form as it is first shown (a form shown while it is being
 // made, under another name, again once it is made), for the rest of the run, and
 // loads Qt's own texts (standard buttons, file and input boxes) in that language.

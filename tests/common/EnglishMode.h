@@ -24,7 +24,8 @@ class EnglishMode {
 public:
     EnglishMode() {
         QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
-        if (english.open(QIODevice::ReadOnly)) folder_.Write(QStringLiteral("English.lng"), english.readAll());
+        if (english.open(QIODevice::ReadOnly))
+            folder_.Write(QStringLiteral("English.lng"), english.readAll());
         tLanguageManager::Instance().SetDefaultLanguageID(1049);
         tLanguageManager::Instance().ScanForLangFiles(folder_.Folder(), QStringLiteral("*.lng"));
         tLanguageManager::Instance().SetLanguageID(1033);

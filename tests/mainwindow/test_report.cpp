@@ -24,8 +24,8 @@
 
 #include "ActionList.h"
 #include "DataModule.h"
-#include "EnglishMode.h"
 #include "Dialogs.h"
+#include "EnglishMode.h"
 #include "Exceptions.h"
 #include "OutsideReaders.h"
 #include "RtfPage.h"

@@ -8,20 +8,30 @@
 #include "EnglishMode.h"
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
+#include "TValueListEditor.h"
 #include "TfmProcessExt.h"
 #include "TfmProcessSpring.h"
-#include "TValueListEditor.h"
 
 TEST(ProcessEnglish, EveryTextOfTheWindowIsEnglish) {
     EnglishMode english;
     ASSERT_TRUE(english.Active());
     // Every page, the table's answer checks, a fitted chart and the statistics; the experiment's own
     // names in Latin letters.
-    QStringList process{"tsSourceData.TabVisible=TRUE", "tsTempData.TabVisible=TRUE", "tsTable.TabVisible=TRUE",
-                        "tsChart.TabVisible=TRUE",      "tsStat.TabVisible=TRUE",     "ChartCount=2",
-                        "Chart0_Name=Plot A",           "Chart0_Points_X=X",          "Chart0_Points_Y=Y",
-                        "Chart0_FunctionCount=1",       "Chart0_Function0=Line",      "Chart1_Name=Plot B",
-                        "Chart1_Points_X=X",            "Chart1_Points_Y=Y",          "UseAutoAdd=TRUE",
+    QStringList process{"tsSourceData.TabVisible=TRUE",
+                        "tsTempData.TabVisible=TRUE",
+                        "tsTable.TabVisible=TRUE",
+                        "tsChart.TabVisible=TRUE",
+                        "tsStat.TabVisible=TRUE",
+                        "ChartCount=2",
+                        "Chart0_Name=Plot A",
+                        "Chart0_Points_X=X",
+                        "Chart0_Points_Y=Y",
+                        "Chart0_FunctionCount=1",
+                        "Chart0_Function0=Line",
+                        "Chart1_Name=Plot B",
+                        "Chart1_Points_X=X",
+                        "Chart1_Points_Y=Y",
+                        "UseAutoAdd=TRUE",
                         "StatChart=1"};
     QStringList table = FloatFields({"X", "Y"});
     table << QStringLiteral("CheckValuesCount=1");
@@ -49,7 +59,8 @@ TEST(ProcessEnglish, TheSecondTableWindowsTakeTheProcessingWindowsTextsAndTheirO
         w->show();
         QApplication::processEvents();
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Processing")) << w->objectName().toStdString();
-        EXPECT_EQ(w->Action(QStringLiteral("acTableDropRecord"))->text(), QStringLiteral("&Delete record..."));
+        EXPECT_EQ(w->Action(QStringLiteral("acTableDropRecord"))->text(),
+                  QStringLiteral("&Delete record..."));
         EXPECT_EQ(w->acTableExportTable1->text(), QStringLiteral("Export &table"));
         EXPECT_EQ(w->acTableExportTable1->toolTip(), QStringLiteral("Export the data to Excel"));
     };
