@@ -128,6 +128,17 @@ void SetProperty(QObject* target, const QString& property, const QString& value)
     }
 }
 
+// Whether a component is the form's own, not a part of another form inside it (a sensor window in the
+// main window's area, a dialog the form owns): each form takes its own section's texts.
+bool OwnComponent(const QObject* form, const QObject* component) {
+    for (const QObject* p = component->parent(); p && p != form; p = p->parent()) {
+        if (!p->isWidgetType()) continue;
+        const auto* w = static_cast<const QWidget*>(p);
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w)) return false;
+    }
+    return true;
+}
+
 struct KnownLanguage {
     int id;
     QLocale::Language language;
@@ -372,7 +383,7 @@ void tLanguageManager::Translate(QWidget* form) {
             // Every component of that name: a part each page of the form makes under one name (a
             // chart's tool buttons) takes the text on each page.
             for (QObject* target : form->findChildren<QObject*>(component))
-                SetProperty(target, property, value);
+                if (OwnComponent(form, target)) SetProperty(target, property, value);
         }
     }
 }
