@@ -129,12 +129,14 @@ void SetProperty(QObject* target, const QString& property, const QString& value)
 }
 
 // Whether a component is the form's own, not a part of another form inside it (a sensor window in the
-// main window's area, a dialog the form owns): each form takes its own section's texts.
+// main window's area, a dialog the form owns): each form takes its own section's texts. A menu of the
+// form's (a pop-up window) is the form's own.
 bool OwnComponent(const QObject* form, const QObject* component) {
     for (const QObject* p = component->parent(); p && p != form; p = p->parent()) {
         if (!p->isWidgetType()) continue;
         const auto* w = static_cast<const QWidget*>(p);
-        if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w)) return false;
+        if ((w->isWindow() && !qobject_cast<const QMenu*>(w)) || qobject_cast<const QMdiSubWindow*>(w))
+            return false;
     }
     return true;
 }
