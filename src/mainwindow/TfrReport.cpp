@@ -312,7 +312,8 @@ void TfrReport::EditorSelectionChange() {
 }
 
 void TfrReport::EditorChange() {
-    static_cast<QLabel*>(panels_[1])->setText(Editor->Modified() ? QStringLiteral("Изменен") : QString());
+    static_cast<QLabel*>(panels_[1])
+        ->setText(Editor->Modified() ? ActiveStrOf(QStringLiteral("Изменен")) : QString());
 }
 
 void TfrReport::FontNameChange() {

@@ -71,9 +71,12 @@ QString Unescape(const QString& text) {
 }
 
 void SetCaption(QObject* target, const QString& text) {
-    if (auto* action = qobject_cast<QAction*>(target))
+    if (auto* action = qobject_cast<QAction*>(target)) {
+        // A tip that only repeats the caption (an action without a hint of its own) follows it.
+        const bool tipIsCaption = action->toolTip() == QString(action->text()).remove(u'&');
         action->setText(text);
-    else if (auto* menu = qobject_cast<QMenu*>(target))
+        if (tipIsCaption) action->setToolTip(QString(text).remove(u'&'));
+    } else if (auto* menu = qobject_cast<QMenu*>(target))
         menu->setTitle(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(target))
         button->setText(text);
@@ -96,7 +99,9 @@ void SetText(QObject* target, const QString& text) {
 
 void SetHint(QObject* target, const QString& text) {
     if (auto* action = qobject_cast<QAction*>(target)) {
+        // The tip of the action's tool buttons too.
         action->setStatusTip(text);
+        action->setToolTip(text);
     } else if (auto* widget = qobject_cast<QWidget*>(target)) {
         widget->setToolTip(text);
         widget->setStatusTip(text);
@@ -121,6 +126,19 @@ void SetProperty(QObject* target, const QString& property, const QString& value)
         const QByteArray name = property.toLatin1();
         if (target->metaObject()->indexOfProperty(name.constData()) >= 0) target->setProperty(name, value);
     }
+}
+
+// Whether a component is the form's own, not a part of another form inside it (a sensor window in the
+// main window's area, a dialog the form owns): each form takes its own section's texts. A menu of the
+// form's (a pop-up window) is the form's own.
+bool OwnComponent(const QObject* form, const QObject* component) {
+    for (const QObject* p = component->parent(); p && p != form; p = p->parent()) {
+        if (!p->isWidgetType()) continue;
+        const auto* w = static_cast<const QWidget*>(p);
+        if ((w->isWindow() && !qobject_cast<const QMenu*>(w)) || qobject_cast<const QMdiSubWindow*>(w))
+            return false;
+    }
+    return true;
 }
 
 struct KnownLanguage {
@@ -341,19 +359,34 @@ void tLanguageManager::SetLanguageID(int id) {
 void tLanguageManager::Translate(QWidget* form) {
     if (!form || form->objectName().isEmpty()) return;
     form->setProperty(kTranslatedProperty, activeID_);
-    const auto it = forms_.constFind(form->objectName().toLower());
-    if (it == forms_.constEnd()) return;
-    for (const QString& line : *it) {
-        const qsizetype eq = line.indexOf(u'=');
-        const QString key = line.left(eq);
-        const QString value = Unescape(line.mid(eq + 1));
-        const qsizetype dot = key.lastIndexOf(u'.');
-        const QString component = dot < 0 ? QString() : key.left(dot);
-        const QString property = key.mid(dot + 1);
-        QObject* target = form;
-        if (!component.isEmpty() && component.compare(form->objectName(), Qt::CaseInsensitive) != 0)
-            target = form->findChild<QObject*>(component);
-        if (target) SetProperty(target, property, value);
+    // A form takes the texts of the forms it is made from, the most general first, then its own: every
+    // sensor window those of the sensor windows' common form. The form of a class TfmName is fmName.
+    QStringList sections;
+    for (const QMetaObject* m = form->metaObject(); m; m = m->superClass()) {
+        const QString name = QString::fromLatin1(m->className());
+        if (name.startsWith(QLatin1String("Tfm"))) sections.prepend(name.mid(1));
+    }
+    sections.append(form->objectName());
+    sections.removeDuplicates();
+    for (const QString& section : sections) {
+        const auto it = forms_.constFind(section.toLower());
+        if (it == forms_.constEnd()) continue;
+        for (const QString& line : *it) {
+            const qsizetype eq = line.indexOf(u'=');
+            const QString key = line.left(eq);
+            const QString value = Unescape(line.mid(eq + 1));
+            const qsizetype dot = key.lastIndexOf(u'.');
+            const QString component = dot < 0 ? QString() : key.left(dot);
+            const QString property = key.mid(dot + 1);
+            if (component.isEmpty() || component.compare(section, Qt::CaseInsensitive) == 0) {
+                SetProperty(form, property, value);
+                continue;
+            }
+            // Every component of that name: a part each page of the form makes under one name (a
+            // chart's tool buttons) takes the text on each page.
+            for (QObject* target : form->findChildren<QObject*>(component))
+                if (OwnComponent(form, target)) SetProperty(target, property, value);
+        }
     }
 }
 

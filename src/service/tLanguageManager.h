@@ -3,7 +3,9 @@
 // files of a folder. A language file is an ini file: its [Language] section names the language by
 // its Windows identifier (ID=1033); every other section is a form by its object name, whose keys
 // "component.property" give the texts of that form's components (Caption, Hint, Text, Items; "\n"
-// breaks lines and list items); the section [Strings] replaces string-table entries by number.
+// breaks lines and list items); the section [Strings] replaces string-table entries by number. A form
+// takes the sections of the forms it is made from before its own (a class TfmName's form is fmName):
+// the sensor windows' common parts are translated once, under fmMeasureMDI.
 // Making a language active translates every form as it is first shown (a form shown while it is being
 // made, under another name, again once it is made), for the rest of the run, and
 // loads Qt's own texts (standard buttons, file and input boxes) in that language.

@@ -25,6 +25,7 @@
 #include "ActionList.h"
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "EnglishMode.h"
 #include "Exceptions.h"
 #include "OutsideReaders.h"
 #include "RtfPage.h"
@@ -261,6 +262,33 @@ TEST_F(ReportFixture, TheDateIsWrittenAsTheInterfaceLanguageWritesIt) {
         EXPECT_TRUE(written == before.toString(format) || written == QDate::currentDate().toString(format))
             << written.toStdString();
     }
+}
+
+// In English mode, from the program's English language file, the report window, its tool bars, its
+// actions and its menu speak English, and so does its status bar's mark of a changed report.
+TEST_F(ReportFixture, EveryTextOfTheWindowIsEnglishInEnglishMode) {
+    struct Restore {
+        ~Restore() { tLanguageManager::Instance().SetLanguageID(1049); }
+    } restore;
+    QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    folder.Write(QStringLiteral("English.lng"), english.readAll());
+    folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\nLanguageID=1033\r\n");
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 %EXPERIMENT%\\par}");
+    main.reset();
+    main = std::make_unique<TfmMain>(nullptr, 1);
+    main->Sleep = [](int) {};
+    main->ExperimentID = 4;
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    report->frReport1->Editor->insertPlainText(QStringLiteral("x"));
+    QApplication::processEvents();
+    const QStringList russian = RussianTexts(report);
+    EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("Report"));
+    EXPECT_TRUE(ScreenTexts(report).contains(QStringLiteral(" text: Modified")))
+        << ScreenTexts(report).join(u'\n').toStdString();
+    answers.Answer(IDNO);  // not saved
 }
 
 TEST_F(ReportFixture, OpeningTwiceShowsTheSameWindowWithItsText) {

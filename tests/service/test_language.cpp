@@ -278,6 +278,30 @@ TEST_F(LanguageFixture, AFormShownWhileItIsMadeIsTranslatedUnderItsOwnName) {
     EXPECT_EQ(form->text->text(), QStringLiteral("Late"));
 }
 
+// A key gives its text to every component of its name in the form (a part each page of a form makes
+// under one name), and to none of another form inside it: a window in the form's area, a dialog it owns.
+TEST_F(LanguageFixture, AKeyReachesEveryComponentOfItsNameButNoneOfAnotherForm) {
+    SampleForm form;
+    auto* page = new QWidget(&form);
+    auto* second = new QLabel(QStringLiteral("Текст"), page);
+    second->setObjectName(QStringLiteral("lbText"));
+    auto* area = new QMdiArea(&form);
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("fmInner"));
+    auto* innerText = new QLabel(QStringLiteral("Внутри"), inner);
+    innerText->setObjectName(QStringLiteral("lbText"));
+    area->addSubWindow(inner);
+    auto* dialog = new QDialog(&form);
+    auto* dialogText = new QLabel(QStringLiteral("Диалог"), dialog);
+    dialogText->setObjectName(QStringLiteral("lbText"));
+    form.show();
+    languages.SetLanguageID(1033);
+    EXPECT_EQ(form.text->text(), QStringLiteral("Two\nlines"));
+    EXPECT_EQ(second->text(), QStringLiteral("Two\nlines"));
+    EXPECT_EQ(innerText->text(), QStringLiteral("Внутри"));
+    EXPECT_EQ(dialogText->text(), QStringLiteral("Диалог"));
+}
+
 TEST_F(LanguageFixture, AnIdentifierNoFileProvidesActivatesTheFormsOwnLanguage) {
     languages.SetLanguageID(1036);
     EXPECT_EQ(languages.LanguageID(), 1049);

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "FormatFloat.h"
+#include "StringTable.h"
 #include "TJvLabel.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -252,15 +253,15 @@ double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int poin
 
 void TfmPreProcessTpl::OnMeasureStart() {
     const QString xSymbol = CaptionSymbol(Plot0->BottomAxis()->Caption());
+    // The legend's word in the active language (the string table's entry of the window's caption).
+    const QString dependency = ActiveStrOf(QStringLiteral("Зависимость")) + u' ';
     const bool keep = tContinueCurve::IsOn();
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
         if (Normalised()) {
             if (const TJvLabel* l = LabelOf(line->Tag()))
-                line->SetLegend(QStringLiteral("Зависимость ") + CaptionSymbol(l->text()) + u'(' + xSymbol +
-                                u')');
+                line->SetLegend(dependency + CaptionSymbol(l->text()) + u'(' + xSymbol + u')');
         } else {
-            line->SetLegend(QStringLiteral("Зависимость ") + CaptionSymbol(Plot0->LeftAxis()->Caption()) +
-                            u'(' + xSymbol + u')');
+            line->SetLegend(dependency + CaptionSymbol(Plot0->LeftAxis()->Caption()) + u'(' + xSymbol + u')');
         }
         if (!keep) line->Clear();
     }

@@ -8,6 +8,7 @@
 
 #include "ActionList.h"
 #include "NumberFormat.h"
+#include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 #include "TJvMemoryData.h"
@@ -17,7 +18,7 @@
 
 TfmProcessExt::TfmProcessExt(QWidget* owner) : TfmProcessTwoTables(owner) {
     setObjectName(QStringLiteral("fmProcessExt"));
-    pcProcess->setTabText(pcProcess->indexOf(tsTable), QStringLiteral("Таблица 1"));
+    pcProcess->setTabText(pcProcess->indexOf(tsTable), ActiveStrOf(QStringLiteral("Таблица 1")));
     // The distances of the second table have their own fill.
     tActionToolBar::Item(this, QStringLiteral("tbTableSeparator4"))->hide();
     acTableFillIncNew->setVisible(false);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ActionList.h"
+#include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 #include "TJvMemoryData.h"
@@ -57,7 +58,7 @@ void TfmProcessTwoTables::AddCommands(std::initializer_list<Command> commands) {
 QVBoxLayout* TfmProcessTwoTables::CreatePage2() {
     tsTable2 = new TTabSheet(pcProcess);
     tsTable2->setObjectName(QStringLiteral("tsTable2"));
-    pcProcess->insertTab(pcProcess->indexOf(tsTable) + 1, tsTable2, QStringLiteral("Таблица 2"));
+    pcProcess->insertTab(pcProcess->indexOf(tsTable) + 1, tsTable2, ActiveStrOf(QStringLiteral("Таблица 2")));
     auto* l = new QVBoxLayout(tsTable2);
     l->setContentsMargins(0, 0, 0, 0);
 

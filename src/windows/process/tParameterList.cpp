@@ -1,10 +1,11 @@
 #include "tParameterList.h"
 
 #include "StringList.h"
+#include "StringTable.h"
 #include "TValueListEditor.h"
 
 void tParameterList::SetUp(TValueListEditor* list) {
-    list->SetTitles(QStringLiteral("Параметр"), QStringLiteral("Значение"));
+    list->SetTitles(ActiveStrOf(QStringLiteral("Параметр")), ActiveStrOf(QStringLiteral("Значение")));
     list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
 }

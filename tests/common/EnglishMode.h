@@ -1,0 +1,86 @@
+#pragma once
+// English mode for a test of windows: the program's English language file, laid into the test's own
+// program folder, made the active language for the fixture's life; and every text a person reads in
+// a window and its parts (titles, captions, tips, tabs, column titles, actions), to look for Russian
+// left in it.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "TestFolder.h"
+#include "tLanguageManager.h"
+
+class EnglishMode {
+public:
+    EnglishMode() {
+        QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
+        if (english.open(QIODevice::ReadOnly))
+            folder_.Write(QStringLiteral("English.lng"), english.readAll());
+        tLanguageManager::Instance().SetDefaultLanguageID(1049);
+        tLanguageManager::Instance().ScanForLangFiles(folder_.Folder(), QStringLiteral("*.lng"));
+        tLanguageManager::Instance().SetLanguageID(1033);
+    }
+    ~EnglishMode() {
+        tLanguageManager::Instance().ScanForLangFiles(QString(), QStringLiteral("*.lng"));
+        tLanguageManager::Instance().SetLanguageID(1049);
+    }
+    bool Active() const { return tLanguageManager::Instance().LanguageID() == 1033; }
+    EnglishMode(const EnglishMode&) = delete;
+    EnglishMode& operator=(const EnglishMode&) = delete;
+
+private:
+    TestFolder folder_;
+};
+
+// Every text of the window and its parts, as "<object> <what>: <text>".
+inline QStringList ScreenTexts(QWidget* window) {
+    QStringList texts;
+    const auto add = [&texts](const QObject* o, const char* what, const QString& text) {
+        if (!text.isEmpty())
+            texts << o->objectName() + u' ' + QString::fromLatin1(what) + QStringLiteral(": ") + text;
+    };
+    const auto addAction = [&add](const QAction* a) {
+        add(a, "action", a->text());
+        add(a, "action tip", a->toolTip());
+        add(a, "action status tip", a->statusTip());
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        if (w->isWindow()) add(w, "title", w->windowTitle());
+        add(w, "tip", w->toolTip());
+        add(w, "status tip", w->statusTip());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) add(w, "text", b->text());
+        if (auto* l = qobject_cast<QLabel*>(w)) add(w, "text", l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) add(w, "title", g->title());
+        if (auto* e = qobject_cast<QLineEdit*>(w)) add(w, "placeholder", e->placeholderText());
+        if (auto* m = qobject_cast<QMenu*>(w)) add(w, "menu", m->title());
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i) {
+                add(tabs, "tab", tabs->tabText(i));
+                add(tabs, "tab tip", tabs->tabToolTip(i));
+            }
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model())
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                add(view, "column", view->model()->headerData(c, Qt::Horizontal).toString());
+        for (const QAction* a : w->actions()) addAction(a);
+    }
+    for (const QAction* a : window->findChildren<QAction*>()) addAction(a);
+    return texts;
+}
+
+// The texts of the window that hold a Russian letter.
+inline QStringList RussianTexts(QWidget* window) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    return ScreenTexts(window).filter(cyrillic);
+}

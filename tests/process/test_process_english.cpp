@@ -1,0 +1,71 @@
+// The processing window in English mode: its caption, pages, tool buttons, tips, parameter lists and
+// every action speak English; what the experiment names (its fields, its charts) stays as written.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include "EnglishMode.h"
+#include "ProcessTestSupport.h"
+#include "TTabSheet.h"
+#include "TValueListEditor.h"
+#include "TfmProcessExt.h"
+#include "TfmProcessSpring.h"
+
+TEST(ProcessEnglish, EveryTextOfTheWindowIsEnglish) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    // Every page, the table's answer checks, a fitted chart and the statistics; the experiment's own
+    // names in Latin letters.
+    QStringList process{"tsSourceData.TabVisible=TRUE",
+                        "tsTempData.TabVisible=TRUE",
+                        "tsTable.TabVisible=TRUE",
+                        "tsChart.TabVisible=TRUE",
+                        "tsStat.TabVisible=TRUE",
+                        "ChartCount=2",
+                        "Chart0_Name=Plot A",
+                        "Chart0_Points_X=X",
+                        "Chart0_Points_Y=Y",
+                        "Chart0_FunctionCount=1",
+                        "Chart0_Function0=Line",
+                        "Chart1_Name=Plot B",
+                        "Chart1_Points_X=X",
+                        "Chart1_Points_Y=Y",
+                        "UseAutoAdd=TRUE",
+                        "StatChart=1"};
+    QStringList table = FloatFields({"X", "Y"});
+    table << QStringLiteral("CheckValuesCount=1");
+    auto w = LoadProcess({process, table, FloatFields({"A", "B"}), {"m=1"}, {"k=2"}});
+    w->show();
+    QApplication::processEvents();
+    ASSERT_EQ(w->GetVisibleTabCount(), 6);
+    const QStringList russian = RussianTexts(w.get());
+    EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+    // The pages and the parameter lists' columns read as an English reader expects.
+    EXPECT_EQ(w->pcProcess->tabText(w->pcProcess->indexOf(w->tsTable)), QStringLiteral("Table"));
+    EXPECT_EQ(w->vleSource->horizontalHeaderItem(0)->text(), QStringLiteral("Parameter"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Processing"));
+}
+
+// The windows with a second table take the processing window's texts and their own second table's.
+TEST(ProcessEnglish, TheSecondTableWindowsTakeTheProcessingWindowsTextsAndTheirOwn) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    tMyExperiment e;
+    e.Process = {QStringLiteral("tsTable.TabVisible=TRUE")};
+    e.Table = FloatFields({"X"});
+    const auto check = [&e](TfmProcessTwoTables* w) {
+        w->LoadExperiment(e);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Processing")) << w->objectName().toStdString();
+        EXPECT_EQ(w->Action(QStringLiteral("acTableDropRecord"))->text(),
+                  QStringLiteral("&Delete record..."));
+        EXPECT_EQ(w->acTableExportTable1->text(), QStringLiteral("Export &table"));
+        EXPECT_EQ(w->acTableExportTable1->toolTip(), QStringLiteral("Export the data to Excel"));
+    };
+    TfmProcessExt ext(nullptr);
+    check(&ext);
+    TfmProcessSpring spring(nullptr);
+    check(&spring);
+}
