@@ -538,6 +538,8 @@ void TfmProcess::CreateChecks(const QStringList& settings) {
             f->LinkedField = jvmdTable->Fields(v);
         }
         f->OnAccepted = [this] { vleSourceStringsChange(); };
+        // An answer typed changes what the page shows, also when nothing is posted for it.
+        connect(f->edValue, &QLineEdit::textChanged, this, [this] { SnapshotActivePage(); });
         row->insertWidget(row->count() - 2, f);
     }
 }
@@ -681,10 +683,16 @@ bool TfmProcess::eventFilter(QObject* watched, QEvent* event) {
 void TfmProcess::ShowTable() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
-    if (!TabVisible(tsTable) || pcProcess->currentWidget() == tsTable) return;
-    // The page that goes keeps its picture.
+    if (TabVisible(tsTable)) ShowPage(tsTable);
+}
+
+void TfmProcess::ShowPage(QWidget* page) {
+    if (pcProcess->currentWidget() == page) return;
+    // The page that goes keeps its picture as it shows now, whatever changed on it since it was last
+    // taken.
+    SnapshotActivePage();
     TakePageSnapshot();
-    pcProcess->setCurrentWidget(tsTable);
+    pcProcess->setCurrentWidget(page);
 }
 
 void TfmProcess::SnapshotActivePage() {
