@@ -15,13 +15,17 @@
 #include "FrameworkTestSupport.h"
 #include "SeparatorScope.h"
 #include "TfmDatAMeasureMDI.h"
+#include "TfmF547.h"
 #include "TfmF647.h"
 #include "TfmG577.h"
 #include "TfmG647.h"
+#include "TfmJ449.h"
 #include "TfmL747.h"
 #include "TfmLimits.h"
 #include "TfmMultiSensor.h"
 #include "TfmR273.h"
+#include "TfmU079.h"
+#include "TfmU747.h"
 #include "TfmV647.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
@@ -37,6 +41,8 @@ const QStringList kBadTexts = {"0", "-1", "1e300", "2147483647", "", "abc"};
 // or within what an axis holds (an abscissa, a limit).
 const QStringList kBadSignedTexts = {"1e300", "2147483647", "-1001", "", "abc"};
 const QStringList kBadAxisTexts = {"1e300", "2147483647", "-1000000000,5", "", "abc"};
+// The same of a field that takes zero.
+const QStringList kBadFromZeroTexts = {"-1", "1e300", "2147483647", "", "abc"};
 
 QString Refusal(const QString& field, const QString& typed, const QString& range) {
     if (typed.isEmpty()) return QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(field, range);
@@ -92,6 +98,10 @@ TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange)
     auto* s647 = Open<TfmDatAMeasureMDI>("S647");
     auto* r273 = Open<TfmR273>("R273");
     auto* f647 = Open<TfmF647>("F647");
+    auto* j449 = Open<TfmJ449>("J449");
+    auto* u079 = Open<TfmU079>("U079");
+    auto* f547 = Open<TfmF547>("F547");
+    auto* u747 = Open<TfmU747>("U747");
     // The hub window, with no channel read, in its mode of an abscissa typed at each point, measuring.
     auto* hub = new TfmMultiSensor(&owner);
     windows.emplace_back(hub);
@@ -141,6 +151,17 @@ TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange)
          [&] {
              return QStringList{QString::number(f647->FRateInterval), f647->sbAVG->text()};
          }},
+        {"Мощность", "целое число от 1 до 100", kBadTexts, [&] { j449->btnPower->click(); },
+         [&] { return QStringList{j449->btnPower->text()}; }},
+        {"Время эксперимента, с", "целое число от 1 до 30", kBadTexts, [&] { j449->btnTime->click(); },
+         [&] { return QStringList{j449->btnTime->text()}; }},
+        {"Концентрация CO2, ppm", "целое число от 0 до 10000", kBadFromZeroTexts,
+         [&] { u079->sbCalibrate->click(); },
+         [&] { return QStringList{QString::number(u079->FConcentration)}; }},
+        {"Комнатная температура, °C", "число от 10 до 40", kBadTexts, [&] { f547->sbTemp->click(); },
+         [&] { return QStringList{f547->sbTemp->text()}; }},
+        {"Температура раствора, °C", "число от 0 до 100", kBadFromZeroTexts, [&] { u747->sbTemp->click(); },
+         [&] { return QStringList{u747->sbTemp->text()}; }},
         {"Абсцисса", "число от -1000000000 до 1000000000", kBadAxisTexts,
          [&] { hub->acPointsSetPoint->trigger(); },
          [&] {
