@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -281,8 +282,9 @@ void TfmProcess::CreatePages() {
         l->addWidget(dbgeStat, 1);
     }
     connect(pcProcess, &QTabWidget::currentChanged, this, [this] { pcProcessChange(); });
-    // A click on another tab is the page about to change.
+    // A click on another tab, or a key or the wheel on the tabs, or Ctrl+Tab: the page about to change.
     pcProcess->tabBar()->installEventFilter(this);
+    pcProcess->installEventFilter(this);
     dbgeTable->OnExit = [this](TDBGridEh*) { dbgeTableExit(); };
     jvdsTable->OnRecordChanged = [this](TJvDataSource* sender, TField*) { jvdsTableRecordChanged(sender); };
     jvdsStat->OnRecordChanged = [this](TJvDataSource* sender, TField*) { jvdsTableRecordChanged(sender); };
@@ -676,6 +678,17 @@ bool TfmProcess::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int tab = pcProcess->tabBar()->tabAt(mouse->position().toPoint());
         if (tab >= 0 && tab != pcProcess->currentIndex()) pcProcessChanging();
+    }
+    if (watched == pcProcess->tabBar() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel ||
+         event->type() == QEvent::Shortcut))
+        pcProcessChanging();
+    if (watched == pcProcess && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp ||
+             key->key() == Qt::Key_PageDown))
+            pcProcessChanging();
     }
     return QWidget::eventFilter(watched, event);
 }
