@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "FrameworkTestSupport.h"
 #include "SeparatorScope.h"
+#include "TfmBX.h"
 #include "TfmDatAMeasureMDI.h"
 #include "TfmF547.h"
 #include "TfmF647.h"
@@ -108,6 +109,8 @@ TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange)
     hub->FNotifyClose = false;
     hub->cbMode->setCurrentIndex(2);
     hub->OnMeasureStart();
+    // The induction window, whose start asks for the sensor's Z.
+    TfmBX bx(nullptr);
     QWidget host;
     tFigureEditor editor(&host, &host, QStringLiteral("pbObjects"), &host);
     editor.Layer->setGeometry(0, 0, 400, 300);
@@ -162,6 +165,11 @@ TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange)
          [&] { return QStringList{f547->sbTemp->text()}; }},
         {"Температура раствора, °C", "число от 0 до 100", kBadFromZeroTexts, [&] { u747->sbTemp->click(); },
          [&] { return QStringList{u747->sbTemp->text()}; }},
+        {"Z-координата датчика", "число от -1000000000 до 1000000000", kBadAxisTexts,
+         [&] { bx.OnMeasureStart(); },
+         [&] {
+             return QStringList{QString::number(bx.FZ), QString::number(bx.Plot0->SeriesCount())};
+         }},
         {"Абсцисса", "число от -1000000000 до 1000000000", kBadAxisTexts,
          [&] { hub->acPointsSetPoint->trigger(); },
          [&] {
@@ -208,6 +216,9 @@ TEST_F(Fields, EachQuestionRefusesATextOutOfItsRangeAndNamesTheFieldAndTheRange)
     answers.AnswerText("120");
     f647->sbAVG->click();
     EXPECT_EQ(f647->FRateInterval, 120);
+    answers.AnswerText("1000000000");
+    bx.OnMeasureStart();
+    EXPECT_EQ(bx.FZ, 1e9);
     answers.AnswerText("-2,5");
     hub->acPointsSetPoint->trigger();
     EXPECT_EQ(hub->FAbscissa, -2.5);
