@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <climits>
 
 #include "ActionList.h"
 #include "Device.h"
@@ -137,19 +138,12 @@ void TfmMain::acMeasureParamsExecute() {
             throw Exception(QStringLiteral("Невозможно получить частоту."));
         const QString current = TrimReply(reply);
         ParamFreq = StrToInt(current);
-        int value = 0;
-        bool entered = false;
-        for (;;) {
-            QString text = current;
-            if (!InputQuery(LoadStr(20005), QStringLiteral("Введите частоту:"), text)) break;
-            bool ok = false;
-            value = text.trimmed().toInt(&ok);
-            if (ok && value > 0) {
-                entered = true;
-                break;
-            }
-        }
-        if (!entered) continue;
+        // A whole number above zero that the device's parameter holds.
+        static const tTypedNumber frequency{QStringLiteral("Частота"), 1, INT_MAX, 0};
+        QString text = current;
+        double typed = 0;
+        if (!frequency.Ask(LoadStr(20005), QStringLiteral("Введите частоту:"), text, &typed)) continue;
+        const int value = static_cast<int>(typed);
         QString none;
         if (!device->SendTextRequest(QStringLiteral("FREQ=%1").arg(value), 0, 1500, none))
             throw Exception(QStringLiteral("Невозможно установить частоту."));

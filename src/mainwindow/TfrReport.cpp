@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 #include <algorithm>
+#include <optional>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -36,8 +37,12 @@
 #include "tBarControls.h"
 #include "tBarRow.h"
 #include "tCameraFrameSource.h"
+#include "tTypedNumber.h"
 
 namespace {
+
+// The font size typed on the tool bar: the sizes its arrows step through.
+const tTypedNumber kFontSizeField{QStringLiteral("Размер шрифта"), 1, 1638, 0};
 
 void PutLE32(QByteArray& out, quint32 v) {
     char b[4];
@@ -183,6 +188,7 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) {
         if (!updating_) FontSize->setText(QString::number(v));
     });
+    kFontSizeField.Bind(FontSize);
     connect(FontSize, &QLineEdit::textChanged, this, [this] { FontSizeChange(); });
     FontName = new QComboBox(tbFont);
     FontName->setObjectName(QStringLiteral("FontName"));
@@ -323,12 +329,10 @@ void TfrReport::FontNameChange() {
 
 void TfrReport::FontSizeChange() {
     if (updating_) return;
-    bool ok = false;
-    const int size = FontSize->text().trimmed().toInt(&ok);
-    if (!ok)
-        throw EConvertError(
-            QStringLiteral("'%1' не является допустимым целым числом.").arg(FontSize->text()));
-    CurrentText().SetSize(size);
+    // A size goes to the text as it is typed once it is one the field takes; any other text is refused
+    // with the field's box when its typing ends.
+    if (const std::optional<double> size = kFontSizeField.Read(FontSize->text()))
+        CurrentText().SetSize(static_cast<int>(*size));
 }
 
 void TfrReport::tbBoldClick() {

@@ -12,13 +12,13 @@
 #include "TField.h"
 #include "TJvMemoryData.h"
 #include "TfmBX.h"
-#include "tMarkedPlot.h"
 #include "TfmMeasureMDI.h"
 #include "TfmProcess.h"
 #include "TfmTT.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tMarkedPlot.h"
 
 namespace {
 
@@ -107,7 +107,9 @@ TEST(InductionWindow, CurvesPerRunAndTheirColours) {
     w.OnMeasureStart();
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Ввод данных"));
     EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Введите Z-коодинату датчика:"));
-    EXPECT_EQ(answers.Calls()[1].text, QStringLiteral("Введите вещественное число."));
+    EXPECT_EQ(answers.Calls()[1].text,
+              QStringLiteral("Поле \"Z-координата датчика\": значение \"abc\" не принято.\r\n"
+                             "Введите число от -1000000000 до 1000000000."));
     EXPECT_EQ(answers.Calls()[1].caption, QStringLiteral("Внимание"));
     // The first run uses the design-time red curve.
     EXPECT_EQ(w.Plot0->SeriesCount(), 1);

@@ -88,9 +88,14 @@ std::function<void(ScriptedAnswerer&)> Typed(const QStringList& texts, bool canc
     };
 }
 
-const QString kRoomRange = QStringLiteral("Комнатная температура должна лежать в пределах от 10 до 40 °C.");
-const QString kSolutionRange =
-    QStringLiteral("Температура раствора должна лежать в пределах от 0 до 100 °C.");
+// The box that refuses a text typed into a field of that range.
+QString Refused(const char* field, const char* typed, const char* range) {
+    return QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+        .arg(QString::fromUtf8(field), QString::fromUtf8(typed), QString::fromUtf8(range));
+}
+QString RoomRefused(const char* typed) {
+    return Refused("Комнатная температура, °C", typed, "число от 10 до 40");
+}
 const QString kMagnetRange = QStringLiteral("Значение должно лежать в пределах от 0 до 255 ед.");
 
 class CommaSeparator {
@@ -172,15 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Entry{"CommaAccepted", {"25,5"}, false, {}, "EXT_TEMP=25.5", "To=25.5"},
         Entry{"UpperEndAccepted", {"40"}, false, {}, "EXT_TEMP=40.0", "To=40.0"},
-        Entry{"AboveRangeAskedAgain", {"40.1", "10"}, false, {kRoomRange}, "EXT_TEMP=10.0", "To=10.0"},
-        Entry{"TextAskedAgain",
-              {"тепло", "20"},
-              false,
-              {QStringLiteral("Введите вещественное число.")},
-              "EXT_TEMP=20.0",
-              "To=20.0"},
+        Entry{
+            "AboveRangeAskedAgain", {"40.1", "10"}, false, {RoomRefused("40.1")}, "EXT_TEMP=10.0", "To=10.0"},
+        Entry{"TextAskedAgain", {"тепло", "20"}, false, {RoomRefused("тепло")}, "EXT_TEMP=20.0", "To=20.0"},
         Entry{"CancelSendsNothing", {}, true, {}, "", "To=22.0"},
-        Entry{"CancelAfterRefusalSendsNothing", {"9,9"}, true, {kRoomRange}, "", "To=22.0"}));
+        Entry{"CancelAfterRefusalSendsNothing", {"9,9"}, true, {RoomRefused("9,9")}, "", "To=22.0"}));
 
 // ---- pH meter ----
 
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{"BelowZeroAskedAgain",
                             {"-0,1", "36,6"},
                             false,
-                            {kSolutionRange},
+                            {Refused("Температура раствора, °C", "-0,1", "число от 0 до 100")},
                             "EXT_TEMP=36.6",
                             "T раствора,°C=36.6"},
                       Entry{"CancelSendsNothing", {}, true, {}, "", "T раствора,°C=20"}));

@@ -94,9 +94,12 @@ TEST(GainSearch, TheWantedAmplificationIsCheckedWhenTheEditIsLeft) {
         const char* message;  // nullptr: none
     };
     for (const Case& c :
-         {Case{"abc", "Введите вещественное число."},
-          Case{"69.9", "Введите значение в диапазоне от 70 до 1280"},
-          Case{"1280.5", "Введите значение в диапазоне от 70 до 1280"}, Case{"70", nullptr}}) {
+         {Case{"abc", "Поле \"Коэффициент\": значение \"abc\" не принято.\r\nВведите число от 70 до 1280."},
+          Case{"69.9", "Поле \"Коэффициент\": значение \"69.9\" не принято.\r\nВведите число от 70 до 1280."},
+          Case{"1280.5",
+               "Поле \"Коэффициент\": значение \"1280.5\" не принято.\r\nВведите число от 70 до 1280."},
+          Case{"", "Поле \"Коэффициент\" не заполнено.\r\nВведите число от 70 до 1280."},
+          Case{"70", nullptr}}) {
         SCOPED_TRACE(c.text);
         answers.Clear();
         gain.lbeCoeff->setText(QString::fromUtf8(c.text));
@@ -120,7 +123,9 @@ TEST(GainSearch, TheWantedAmplificationIsCheckedWhenTheEditIsLeft) {
     gain.udOffset->setFocus();
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Введите вещественное число."));
+    EXPECT_EQ(
+        answers.Calls()[0].text,
+        QStringLiteral("Поле \"Коэффициент\": значение \"x\" не принято.\r\nВведите число от 70 до 1280."));
     EXPECT_TRUE(gain.lbeCoeff->hasFocus()) << "the focus goes back to the edit";
 }
 

@@ -12,9 +12,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -481,12 +481,27 @@ TEST_F(ReportFixture, ToolBarFollowsAndActsOnTheText) {
     EXPECT_TRUE(f.tbBold->isChecked());
     f.FontSize->setText(QStringLiteral("14"));
     EXPECT_EQ(f.Editor->SelAttributes().Size(), 14);
-    {
-        const QSignalBlocker quiet(f.FontSize);
-        f.FontSize->setText(QStringLiteral("1x"));
+    // A size out of the arrows' range, or no whole number, typed and Enter: refused with the field's
+    // box, the field and the text keep the size they had.
+    f.FontSize->setFocus();
+    for (const QString typed : {"0", "-1", "1e300", "2147483647", "", "1x", "1639"}) {
+        SCOPED_TRACE(typed.toStdString());
+        ScriptedAnswerer answers;
+        f.FontSize->selectAll();
+        QTest::keyClick(f.FontSize, Qt::Key_Delete);
+        QTest::keyClicks(f.FontSize, typed);
+        QTest::keyClick(f.FontSize, Qt::Key_Return);
+        const QString range = QStringLiteral("целое число от 1 до 1638");
+        EXPECT_EQ(
+            answers.Texts(),
+            QStringList{
+                typed.isEmpty()
+                    ? QStringLiteral("Поле \"Размер шрифта\" не заполнено.\r\nВведите %1.").arg(range)
+                    : QStringLiteral("Поле \"Размер шрифта\": значение \"%1\" не принято.\r\nВведите %2.")
+                          .arg(typed, range)});
+        EXPECT_EQ(f.FontSize->text(), QStringLiteral("14"));
+        EXPECT_EQ(f.Editor->SelAttributes().Size(), 14);
     }
-    EXPECT_THROW(f.FontSizeChange(), EConvertError);
-    EXPECT_EQ(f.Editor->SelAttributes().Size(), 14);
 
     f.alReport->updateAll();
     EXPECT_TRUE(f.Action(QStringLiteral("acCopy"))->isEnabled());

@@ -180,15 +180,18 @@ TEST(RateWindow, IntervalDialogue) {
     EXPECT_EQ(calls[0].caption, QStringLiteral("Ввод данных"));
     EXPECT_EQ(calls[0].text, QStringLiteral("Введите интервал усреднения, с:"));
     EXPECT_EQ(calls[0].value, QStringLiteral("10"));
-    EXPECT_EQ(calls[1].text, QStringLiteral("Введите вещественное число."));
+    const auto refusal = [](const char* typed) {
+        return QStringLiteral(
+                   "Поле \"Интервал, с\": значение \"%1\" не принято.\r\nВведите число от 1 до 120.")
+            .arg(QString::fromLatin1(typed));
+    };
+    EXPECT_EQ(calls[1].text, refusal("abc"));
     EXPECT_EQ(calls[1].caption, QStringLiteral("Внимание"));
     EXPECT_EQ(calls[1].flags, unsigned(MB_OK | MB_ICONWARNING | MB_LAB_STYLE));
     // Asked again with the text as typed.
     EXPECT_EQ(calls[2].value, QStringLiteral("abc"));
-    const QString range =
-        QStringLiteral("Введите интервал усреднения должен лежать в пределах от 1 до 120 с.");
-    EXPECT_EQ(calls[3].text, range);
-    EXPECT_EQ(calls[5].text, range);
+    EXPECT_EQ(calls[3].text, refusal("0.5"));
+    EXPECT_EQ(calls[5].text, refusal("121"));
     EXPECT_DOUBLE_EQ(win.w->FRateInterval, 2.26);
     EXPECT_EQ(win.w->sbAVG->text(), QStringLiteral("Интервал, с=2.3"));
     EXPECT_EQ(DecimalSeparator(), u',');

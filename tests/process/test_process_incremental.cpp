@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QVariant>
 #include <random>
@@ -108,7 +111,8 @@ TEST(ProcessIncremental, FootersAndChartsOfAppendedRecordsEqualAFullReading) {
     numbers = WithFooters(WithFooters(numbers, 0, footers), 1, footers);
     QStringList texts = FloatFields({"X", "Y", "S"}) << "Field2_Type=STRING"
                                                      << "FooterRowCount=2";
-    texts = WithFooters(WithFooters(texts, 2, {"AVG", "ERR_SQR"}), 1, {"AVG", "TEXT"}) << "Field1_Footer1_Value=fixed";
+    texts = WithFooters(WithFooters(texts, 2, {"AVG", "ERR_SQR"}), 1, {"AVG", "TEXT"})
+            << "Field1_Footer1_Value=fixed";
     const QStringList fieldCharts{
         "tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=2",      "Chart0_Points_X=X",
         "Chart0_Points_Y=Y",       "Chart1_Points_X=Y",       "Chart1_Points_Y=X", "Chart1_Sort=0"};
@@ -527,6 +531,30 @@ TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {
     w->pcProcessChanging();
     w->pcProcess->setCurrentWidget(w->tsChart);
     EXPECT_EQ(captions(), (QStringList{"Таблица", w->pcProcess->tabText(w->pcProcess->currentIndex())}));
+    // A key on the tabs, and Ctrl+Tab, change the page as a click does: the page that goes is taken as
+    // it shows, the record added meanwhile with it.
+    auto table = [&w] {
+        for (const auto& [caption, picture] : w->PageSnapshots())
+            if (caption == QStringLiteral("Таблица")) return picture;
+        return QImage();
+    };
+    QTabBar* tabs = w->pcProcess->tabBar();
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"Right", [&] { QTest::keyClick(tabs, Qt::Key_Right); }},
+        {"Ctrl+Tab", [&] { QTest::keyClick(w->pcProcess, Qt::Key_Tab, Qt::ControlModifier); }},
+    };
+    double value = 40;
+    for (const auto& [name, press] : roads) {
+        SCOPED_TRACE(name);
+        w->pcProcessChanging();
+        w->pcProcess->setCurrentWidget(w->tsTable);
+        const QImage before = table();
+        AddRecord(w->jvmdTable, {value / 10, value});
+        value += 10;
+        press();
+        ASSERT_EQ(w->pcProcess->currentWidget(), w->tsChart);
+        EXPECT_NE(table(), before);
+    }
 }
 
 // Records posted one every 20 ms (values measured into the table) onto the shown chart: the chart

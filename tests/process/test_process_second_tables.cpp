@@ -27,7 +27,6 @@
 
 namespace {
 
-
 template <class Window>
 std::unique_ptr<Window> Load(const QStringList& process, const QStringList& table,
                              const QStringList& statistic = {}) {
@@ -188,7 +187,9 @@ TEST(ProcessSpring, FillWritesXOfTheMainTableAndKeepsItsCurrentRecord) {
     EXPECT_EQ(w->jvmdTable->RecNo(), 2);
     // The rejected text was answered with the number box.
     ASSERT_EQ(answers.Calls().size(), 3u);
-    EXPECT_EQ(answers.Calls()[1].text, QStringLiteral("Введите вещественное число."));
+    EXPECT_EQ(answers.Calls()[1].text,
+              QStringLiteral("Поле \"Шаг инкремента\": значение \"x\" не принято.\r\n"
+                             "Введите число от -1000000000 до 1000000000."));
 }
 
 TEST(ProcessSpring, FillWithoutXStopsWithTheTablesErrorBeforeWriting) {

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <vector>
 
 #include "ProcessProgram.h"
 #include "SimProgram.h"
@@ -120,4 +122,80 @@ TEST(ProcessStatProgram, ClearingTheTableOrTheStatisticsAsksTwiceFirst) {
     EXPECT_EQ(boxes,
               QStringList({first, first, first, first, second, first, second, first, second, first, second}))
         << boxes.join(u'\n').toStdString();
+}
+
+namespace {
+
+// The pictures a saved report holds, in their order.
+std::vector<QImage> ReportPictures(const QByteArray& rtf) {
+    std::vector<QImage> pictures;
+    for (qsizetype at = rtf.indexOf("\\pngblip"); at >= 0; at = rtf.indexOf("\\pngblip", at + 1)) {
+        const qsizetype start = rtf.indexOf('\n', at) + 1;
+        QByteArray hex = rtf.mid(start, rtf.indexOf('}', start) - start);
+        hex.replace('\n', QByteArray());
+        pictures.push_back(QImage::fromData(QByteArray::fromHex(hex), "PNG"));
+    }
+    return pictures;
+}
+
+// How many pixels of a picture are of exactly that colour: an answer cell's lime or red.
+int Pixels(const QImage& picture, QRgb colour) {
+    const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) n += (p.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+}  // namespace
+
+// The report's picture of the table page shows the answer cells as the pupil sees them: an answer
+// typed and accepted (lime) after the page was last pictured, then the page left by "Добавить в
+// статистику", which shows the statistics page; and a wrong answer (red) typed while the report is
+// open after the page was pictured, with nothing else changed on the page.
+TEST(ProcessStatProgram, TheReportsPictureOfTheTablePageShowsTheAnswersTyped) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) + Measured(10) +
+                                        // The table page looked at, then the statistics, and back.
+                                        "+0 click process pcProcess Измерения\n"
+                                        "+0 click process pcProcess Статистика\n"
+                                        "+0 click process pcProcess Измерения\n"
+                                        "+0 type process frProcessCheck_2/edValue 0,5\n"
+                                        "+0 action acTableAddStat\n"
+                                        "+0 state added.json\n"
+                                        "+0 action acDataReport\n"
+                                        "+0 wait active TfmReport\n"
+                                        "+0 state report.json\n"
+                                        "+0 action miProcess1\n"
+                                        "+0 click process pcProcess Измерения\n"
+                                        "+0 action miProcess1\n"
+                                        "+0 type process frProcessCheck_0/edValue 1\n"
+                                        "+0 state wrong.json\n"
+                                        "+0 action miProcess1\n"
+                                        "+0 export report.rtf\n"
+                                        "+0 quit\n"));
+    const QString log = QString::fromUtf8(program.Read("tarvel.log"));
+    const QJsonObject added = program.State("added.json")[QStringLiteral("process")].toObject();
+    ASSERT_EQ(added[QStringLiteral("checks")].toArray()[2][QStringLiteral("color")].toString(),
+              QStringLiteral("#00ff00"))
+        << log.toStdString();
+    ASSERT_EQ(added[QStringLiteral("statistics")].toObject()[QStringLiteral("rows")].toArray().size(), 1);
+    const QJsonObject report = program.State("report.json")[QStringLiteral("report")].toObject();
+    ASSERT_EQ(report[QStringLiteral("items")].toArray()[1].toString(), QStringLiteral("Измерения"));
+    ASSERT_EQ(program.State("wrong.json")[QStringLiteral("process")]
+                  .toObject()[QStringLiteral("checks")]
+                  .toArray()[0][QStringLiteral("color")]
+                  .toString(),
+              QStringLiteral("#ff0000"));
+
+    const std::vector<QImage> pictures = ReportPictures(program.Read("report.rtf"));
+    ASSERT_EQ(pictures.size(), 3u) << log.toStdString();
+    // The accepted answer lime, as the page showed it when it was left; then as the page shows again.
+    EXPECT_GT(Pixels(pictures[0], qRgb(0, 255, 0)), 50);
+    EXPECT_GT(Pixels(pictures[1], qRgb(0, 255, 0)), 50);
+    EXPECT_EQ(Pixels(pictures[1], qRgb(255, 0, 0)), 0);
+    // The wrong answer red, beside it.
+    EXPECT_GT(Pixels(pictures[2], qRgb(0, 255, 0)), 50);
+    EXPECT_GT(Pixels(pictures[2], qRgb(255, 0, 0)), 50);
 }

@@ -45,20 +45,25 @@ TEST_F(ServiceActions, TheParameterOfEachDeviceGoesToItsOwnWindows) {
     main->AddDevice(bench.Open(Hub(2000)));
     auto* first = new RecordingWindow(main.get(), 1);
     auto* second = new RecordingWindow(main.get(), 5);
-    // Not an integer, then not above 0: asked again; then 500. The second device's box: 700.
+    // Not an integer, then not above 0: each told, and asked again; then 500. The second device's
+    // box: 700.
     answers.AnswerText(QStringLiteral("abc"));
+    answers.Answer(IDOK);
     answers.AnswerText(QStringLiteral("0"));
+    answers.Answer(IDOK);
     answers.AnswerText(QStringLiteral("500"));
     answers.AnswerText(QStringLiteral("700"));
     main->acMeasureParamsExecute();
 
-    ASSERT_EQ(answers.Calls().size(), 4u);
+    QStringList offered;
     for (const DialogCall& c : answers.Calls()) {
+        if (c.kind != DialogCall::Input) continue;
         EXPECT_EQ(c.caption, QStringLiteral("Ввод данных"));
         EXPECT_EQ(c.text, QStringLiteral("Введите частоту:"));
+        offered << c.value;
     }
-    EXPECT_EQ(answers.Calls()[0].value, QStringLiteral("1000"));
-    EXPECT_EQ(answers.Calls()[3].value, QStringLiteral("2000"));
+    // The question comes back with the refused text, to be mended.
+    EXPECT_EQ(offered, (QStringList{"1000", "abc", "0", "2000"}));
     EXPECT_EQ(first->FFreq, 500);
     EXPECT_EQ(second->FFreq, 700);
     EXPECT_EQ(main->ParamFreq, 700);
@@ -66,6 +71,38 @@ TEST_F(ServiceActions, TheParameterOfEachDeviceGoesToItsOwnWindows) {
               (std::vector<std::string>{"FREQ=?", "FREQ=500"}));
     EXPECT_EQ(Matching(RequestsUpTo(bench.Host(1), "FREQ=700"), "FREQ="),
               (std::vector<std::string>{"FREQ=?", "FREQ=700"}));
+}
+
+// A typed parameter that is no whole number above zero the device holds is told in one box naming the
+// field and its range, and nothing goes to the device.
+TEST_F(ServiceActions, AParameterOutOfItsRangeIsRefusedAndNeverSent) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    auto* window = new RecordingWindow(main.get(), 1);
+    window->FFreq = 1000;
+    for (const QString typed : {"0", "-1", "1e300", "2147483648", "", "abc", "12.5"}) {
+        SCOPED_TRACE(typed.toStdString());
+        answers.Clear();
+        answers.AnswerText(typed);
+        answers.Answer(IDOK);
+        answers.Cancel();
+        main->acMeasureParamsExecute();
+        const QString range = QStringLiteral("целое число от 1 до 2147483647");
+        const QString box =
+            typed.isEmpty() ? QStringLiteral("Поле \"Частота\" не заполнено.\r\nВведите %1.").arg(range)
+                            : QStringLiteral("Поле \"Частота\": значение \"%1\" не принято.\r\nВведите %2.")
+                                  .arg(typed, range);
+        EXPECT_EQ(answers.Texts(),
+                  (QStringList{QStringLiteral("Введите частоту:"), box, QStringLiteral("Введите частоту:")}));
+        EXPECT_EQ(window->FFreq, 1000);
+        EXPECT_EQ(main->ParamFreq, 1000);
+    }
+    // The device was only asked, until a value within the range went out.
+    answers.AnswerText(QStringLiteral("700"));
+    main->acMeasureParamsExecute();
+    std::vector<std::string> settings = Matching(RequestsUpTo(bench.Host(0), "FREQ=700"), "FREQ=");
+    std::erase(settings, std::string("FREQ=?"));
+    EXPECT_EQ(settings, std::vector<std::string>{"FREQ=700"});
+    EXPECT_EQ(window->FFreq, 700);
 }
 
 TEST_F(ServiceActions, ACancelledBoxSkipsTheDeviceAndASilentOneEndsTheAction) {

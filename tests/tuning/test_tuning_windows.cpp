@@ -259,7 +259,11 @@ TEST(CarbonDioxide, TheCalibrationDialogueChecksTheConcentrationAndWaitsInHundre
     EXPECT_EQ(calls[0].text, QStringLiteral("Введите концентрацию CO2, ppm:"));
     EXPECT_EQ(calls[0].value, QStringLiteral("400"));
     for (int i : {1, 3, 5}) {
-        EXPECT_EQ(calls[i].text, QStringLiteral("Концентрация должна быть целым числом (0..10000)."));
+        const QString typed = calls[i + 1].value;
+        EXPECT_EQ(calls[i].text,
+                  QStringLiteral("Поле \"Концентрация CO2, ppm\": значение \"%1\" не принято.\r\n"
+                                 "Введите целое число от 0 до 10000.")
+                      .arg(typed));
         EXPECT_EQ(calls[i].caption, QStringLiteral("Внимание"));
         EXPECT_EQ(calls[i].flags, unsigned(MB_ICONWARNING | MB_OK | MB_LAB_STYLE));
     }
@@ -317,25 +321,29 @@ TEST(HeatingUnit, DialoguesRefuseOutOfRangeAndTextAndSendTheValueAsTyped) {
     const struct {
         const char* button;
         std::vector<const char*> typed;  // the last one accepted, or cancelled when none is
-        const char* message;
+        const char* field;               // and its range, as the refusal names them
+        const char* range;
         const char* sent;
         const char* caption;
     } cases[] = {
         {"btnPower",
          {"0", "101", "abc", "", "050"},
-         "Значение должно лежать в пределах от 1 до 100 ед.",
+         "Мощность",
+         "целое число от 1 до 100",
          "POWER=050",
          "Мощность : 050"},
-        {"btnPower", {"1"}, "", "POWER=1", "Мощность : 1"},
-        {"btnPower", {"100"}, "", "POWER=100", "Мощность : 100"},
+        {"btnPower", {"1"}, "", "", "POWER=1", "Мощность : 1"},
+        {"btnPower", {"100"}, "", "", "POWER=100", "Мощность : 100"},
         {"btnTime",
          {"0", "31", "30"},
-         "Значение должно лежать в пределах от 1 до 30 с.",
+         "Время эксперимента, с",
+         "целое число от 1 до 30",
          "TIME=30",
          "Время эксперимента : 30"},
         {"btnTime",
          {"31"},
-         "Значение должно лежать в пределах от 1 до 30 с.",
+         "Время эксперимента, с",
+         "целое число от 1 до 30",
          nullptr,
          "Время эксперимента : 10"},
     };
@@ -356,7 +364,13 @@ TEST(HeatingUnit, DialoguesRefuseOutOfRangeAndTextAndSendTheValueAsTyped) {
         const size_t refused = c.typed.size() - (c.sent ? 1 : 0);
         ASSERT_EQ(calls.size(), c.typed.size() + refused + (c.sent ? 0 : 1)) << c.sent;
         for (size_t i = 0; i < refused; ++i) {
-            EXPECT_EQ(calls[2 * i + 1].text, QString::fromUtf8(c.message));
+            const QString typed = QString::fromUtf8(c.typed[i]);
+            const QString field = QString::fromUtf8(c.field), range = QString::fromUtf8(c.range);
+            EXPECT_EQ(calls[2 * i + 1].text,
+                      typed.isEmpty()
+                          ? QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(field, range)
+                          : QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+                                .arg(field, typed, range));
             EXPECT_EQ(calls[2 * i + 1].flags, unsigned(MB_ICONWARNING | MB_LAB_STYLE));
             EXPECT_EQ(calls[2 * i + 2].value, QString::fromUtf8(c.typed[i]));
         }

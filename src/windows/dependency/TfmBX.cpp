@@ -17,6 +17,7 @@
 #include "Utils.h"
 #include "tLegendBox.h"
 #include "tMarkedPlot.h"
+#include "tTypedNumber.h"
 
 TfmBX::TfmBX(QWidget* owner) : TfmPreProcess(owner) {
     setObjectName(QStringLiteral("fmBX"));
@@ -118,18 +119,11 @@ void TfmBX::SetToolsEnabled(bool on) {
 
 void TfmBX::OnMeasureStart() {
     QString text = FormatFloat(QStringLiteral("0"), FZ);
-    bool asked = true;
+    // Any number an axis may show.
+    static const tTypedNumber zField{QStringLiteral("Z-координата датчика"), -1e9, 1e9, 6};
     double z = 0;
-    for (;;) {
-        if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите Z-коодинату датчика:"),
-                        text)) {
-            asked = false;
-            break;
-        }
-        if (TryStrToFloatAnySep(text, &z)) break;
-        MessageBox(QStringLiteral("Введите вещественное число."), QStringLiteral("Внимание"),
-                   MB_ICONWARNING | MB_LAB_STYLE);
-    }
+    const bool asked =
+        zField.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите Z-коодинату датчика:"), text, &z);
     if (asked) {
         FZ = z;
         const bool newestFull = Line0 && Line0->Count() > 0;

@@ -5,10 +5,12 @@
 #include <QToolButton>
 
 #include "DeviceTypes.h"
+#include "StringTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tEnteredInput.h"
+#include "tTypedNumber.h"
 
 namespace {
 const QString kF547Prefix = QStringLiteral("To=");
@@ -71,11 +73,9 @@ void TfmF547::cbScopeChange() {
 
 void TfmF547::sbTempClick() {
     QString text = sbTemp->text().section(u'=', 1);
+    static const tTypedNumber room{QStringLiteral("Комнатная температура, °C"), 10, 40, 1};
     double t = 0;
-    if (!tEnteredInput::AskInRange(
-            QStringLiteral("Введите комнатную температуру, °C:"), text, 10, 40,
-            QStringLiteral("Комнатная температура должна лежать в пределах от 10 до 40 °C."), &t))
-        return;
+    if (!room.Ask(LoadStr(20005), QStringLiteral("Введите комнатную температуру, °C:"), text, &t)) return;
     const QString value = tEnteredInput::WithPoint(QStringLiteral("0.0"), t);
     QPointer<TfmF547> self(this);
     SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);

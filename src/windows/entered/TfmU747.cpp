@@ -4,10 +4,12 @@
 #include <QToolButton>
 
 #include "DeviceTypes.h"
+#include "StringTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tEnteredInput.h"
+#include "tTypedNumber.h"
 
 namespace {
 const QString kU747Prefix = QStringLiteral("T раствора,°C=");
@@ -50,11 +52,9 @@ void TfmU747::OnGetUnits(const QString& request, const QString&, bool& handled) 
 
 void TfmU747::sbTempClick() {
     QString text = sbTemp->text().section(u'=', 1);
+    static const tTypedNumber solution{QStringLiteral("Температура раствора, °C"), 0, 100, 1};
     double t = 0;
-    if (!tEnteredInput::AskInRange(
-            QStringLiteral("Введите температуру раствора, °C:"), text, 0, 100,
-            QStringLiteral("Температура раствора должна лежать в пределах от 0 до 100 °C."), &t))
-        return;
+    if (!solution.Ask(LoadStr(20005), QStringLiteral("Введите температуру раствора, °C:"), text, &t)) return;
     const QString value = tEnteredInput::WithPoint(QStringLiteral("0.0"), t);
     QPointer<TfmU747> self(this);
     SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);

@@ -10,11 +10,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "Dialogs.h"
 #include "FormatFloat.h"
 #include "StringTable.h"
 #include "Utils.h"
+#include "tTypedNumber.h"
 
 namespace {
 const char* const kSecondGains[] = {"17.5", "25", "35", "50", "70", "100", "140", "200"};
@@ -115,15 +117,14 @@ void TfmGain::sbCalcGainClick() {
         WarningBox(text);
         lbeCoeff->setFocus();
     };
-    double wanted = 0;
-    if (!TryStrToFloatAnySep(lbeCoeff->text(), &wanted)) {
-        refuse(LoadStr(1010));
+    // The amplifications the two stages' pairs come near.
+    static const tTypedNumber coefficient{QStringLiteral("Коэффициент"), 70, 1280, 1};
+    const std::optional<double> typed = coefficient.Read(lbeCoeff->text());
+    if (!typed) {
+        refuse(coefficient.Refusal(lbeCoeff->text()));
         return;
     }
-    if (wanted < 70 || wanted > 1280) {
-        refuse(QStringLiteral("Введите значение в диапазоне от 70 до 1280"));
-        return;
-    }
+    const double wanted = *typed;
     int first = 0, second = 0;
     const double error = BestPair(wanted, &first, &second);
     cbFirstGain->setCurrentIndex(first);

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "Dialogs.h"
 #include "FormatFloat.h"
 #include "NumberFormat.h"
 #include "StringTable.h"
 #include "Utils.h"
+#include "tTypedNumber.h"
 
 TfmLimits::TfmLimits(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmLimits"));
@@ -42,17 +44,20 @@ TfmLimits::TfmLimits(QWidget* owner) : TOkCancelDialog(owner) {
 TfmLimits::~TfmLimits() = default;
 
 void TfmLimits::bbOKClick() {
+    // Each limit any number an axis can hold, with either decimal separator.
+    static const tTypedNumber lowField{QStringLiteral("Нижний предел"), -kLargestLimit, kLargestLimit, 6};
+    static const tTypedNumber highField{QStringLiteral("Верхний предел"), -kLargestLimit, kLargestLimit, 6};
     QLineEdit* focus = nullptr;
     QString failure;
-    double low = 0, high = 0;
-    // Either decimal separator, as the limits are read after OK.
-    if (const tLimitText read = ReadLimit(lbeLow->text(), low); read != tLimitText::Taken) {
+    const std::optional<double> low = lowField.Read(lbeLow->text());
+    const std::optional<double> high = highField.Read(lbeHigh->text());
+    if (!low) {
         focus = lbeLow;
-        failure = Refusal(read);
-    } else if (const tLimitText read = ReadLimit(lbeHigh->text(), high); read != tLimitText::Taken) {
+        failure = lowField.Refusal(lbeLow->text());
+    } else if (!high) {
         focus = lbeHigh;
-        failure = Refusal(read);
-    } else if (low >= high) {
+        failure = highField.Refusal(lbeHigh->text());
+    } else if (*low >= *high) {
         focus = lbeLow;
         failure = LoadStr(1011);
     }

@@ -16,6 +16,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tTypedNumber.h"
 
 TfmR273::TfmR273(QWidget* owner) : TfmAccGyroSensor(owner, TfmR773::ChannelTexts()) {
     setObjectName(QStringLiteral("fmR273"));
@@ -65,22 +66,12 @@ QString TfmR273::OffsetText() const {
 
 void TfmR273::sbOffsetClick() {
     QString text = sbOffset->text().mid(3);
-    for (;;) {
-        if (!InputQuery(LoadStr(20005), QStringLiteral("Введите смещение времени, мс:"), text)) return;
-        double value = 0;
-        if (!TryStrToFloatAnySep(text, &value)) {
-            MessageBox(LoadStr(1010), LoadStr(20001), MB_LAB_STYLE | MB_ICONWARNING);
-            continue;
-        }
-        if (!(value >= -1000 && value <= 1000)) {
-            MessageBox(QStringLiteral("Смещение времени должно лежать в пределах от -1000 до 1000 мс."),
-                       LoadStr(20001), MB_LAB_STYLE | MB_ICONWARNING);
-            continue;
-        }
-        FTimeOffset = value;
-        // The caption shows the offset with a point whatever the locale's separator.
-        const tDecimalPoint point;
-        sbOffset->setText(QStringLiteral("dT=") + FormatFloat(QStringLiteral("0.0"), value));
-        return;
-    }
+    // A shift of the times by up to a second either way.
+    static const tTypedNumber offset{QStringLiteral("Смещение времени, мс"), -1000, 1000, 1};
+    double value = 0;
+    if (!offset.Ask(LoadStr(20005), QStringLiteral("Введите смещение времени, мс:"), text, &value)) return;
+    FTimeOffset = value;
+    // The caption shows the offset with a point whatever the locale's separator.
+    const tDecimalPoint point;
+    sbOffset->setText(QStringLiteral("dT=") + FormatFloat(QStringLiteral("0.0"), value));
 }

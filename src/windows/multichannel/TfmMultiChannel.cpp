@@ -44,6 +44,7 @@
 #include "tLegendBox.h"
 #include "tNearestSample.h"
 #include "tStreamMarkers.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -1064,18 +1065,12 @@ void TfmMultiChannel::acPointsSetPointExecute() {
             break;
         case kEnteredAbscissa: {
             static QString typed;
-            requested = false;
-            for (;;) {
-                if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите значение абсциссы:"),
-                                typed))
-                    break;
-                double v = 0;
-                if (TryStrToFloatAnySep(typed.trimmed(), &v)) {
-                    FAbscissa = v;
-                    requested = true;
-                    break;
-                }
-            }
+            // Any number an axis limit may be.
+            static const tTypedNumber abscissa{QStringLiteral("Абсцисса"), -1e9, 1e9, 6};
+            double v = 0;
+            requested = abscissa.Ask(QStringLiteral("Ввод данных"),
+                                     QStringLiteral("Введите значение абсциссы:"), typed, &v);
+            if (requested) FAbscissa = v;
             break;
         }
         case kOneAgainstAnotherByPress:

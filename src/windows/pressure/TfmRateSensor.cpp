@@ -28,6 +28,7 @@
 #include "tNearestSample.h"
 #include "tPlotStyle.h"
 #include "tStreamMarkers.h"
+#include "tTypedNumber.h"
 #include "tZoomHistory.h"
 
 namespace {
@@ -270,21 +271,11 @@ void TfmRateSensor::DetectRates() {
 
 void TfmRateSensor::sbAVGClick() {
     QString text = sbAVG->text().section(u'=', 1);
-    for (;;) {
-        if (!InputQuery(LoadStr(20005), QStringLiteral("Введите интервал усреднения, с:"), text)) return;
-        double v = 0;
-        if (!TryStrToFloatAnySep(text.trimmed(), &v)) {
-            WarningBox(LoadStr(1010));
-            continue;
-        }
-        if (v < kMinInterval || v > kMaxInterval) {
-            WarningBox(QStringLiteral("Введите интервал усреднения должен лежать в пределах от 1 до 120 с."));
-            continue;
-        }
-        FRateInterval = v;
-        sbAVG->setText(QStringLiteral("Интервал, с=") + IntervalText(v));
-        return;
-    }
+    static const tTypedNumber interval{QStringLiteral("Интервал, с"), kMinInterval, kMaxInterval, 1};
+    double v = 0;
+    if (!interval.Ask(LoadStr(20005), QStringLiteral("Введите интервал усреднения, с:"), text, &v)) return;
+    FRateInterval = v;
+    sbAVG->setText(QStringLiteral("Интервал, с=") + IntervalText(v));
 }
 
 // ---- markers and readouts ----
@@ -304,7 +295,8 @@ void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker
         moving->SetVisible(true);
         moving->SetTag(k);
         const QString y = yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, line->Y(k));
-        label->setText(y + QStringLiteral("\r\n") + tStreamMarkers::TimeLines(xCaption, FFormatX, px, fixed, &FormatFloat));
+        label->setText(y + QStringLiteral("\r\n") +
+                       tStreamMarkers::TimeLines(xCaption, FFormatX, px, fixed, &FormatFloat));
         panel->setText(y);
         label->show();
         PostMarkerMoved(moving);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -281,8 +282,9 @@ void TfmProcess::CreatePages() {
         l->addWidget(dbgeStat, 1);
     }
     connect(pcProcess, &QTabWidget::currentChanged, this, [this] { pcProcessChange(); });
-    // A click on another tab is the page about to change.
+    // A click on another tab, or a key or the wheel on the tabs, or Ctrl+Tab: the page about to change.
     pcProcess->tabBar()->installEventFilter(this);
+    pcProcess->installEventFilter(this);
     dbgeTable->OnExit = [this](TDBGridEh*) { dbgeTableExit(); };
     jvdsTable->OnRecordChanged = [this](TJvDataSource* sender, TField*) { jvdsTableRecordChanged(sender); };
     jvdsStat->OnRecordChanged = [this](TJvDataSource* sender, TField*) { jvdsTableRecordChanged(sender); };
@@ -538,6 +540,8 @@ void TfmProcess::CreateChecks(const QStringList& settings) {
             f->LinkedField = jvmdTable->Fields(v);
         }
         f->OnAccepted = [this] { vleSourceStringsChange(); };
+        // An answer typed changes what the page shows, also when nothing is posted for it.
+        connect(f->edValue, &QLineEdit::textChanged, this, [this] { SnapshotActivePage(); });
         row->insertWidget(row->count() - 2, f);
     }
 }
@@ -675,16 +679,33 @@ bool TfmProcess::eventFilter(QObject* watched, QEvent* event) {
         const int tab = pcProcess->tabBar()->tabAt(mouse->position().toPoint());
         if (tab >= 0 && tab != pcProcess->currentIndex()) pcProcessChanging();
     }
+    if (watched == pcProcess->tabBar() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel ||
+         event->type() == QEvent::Shortcut))
+        pcProcessChanging();
+    if (watched == pcProcess && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp ||
+             key->key() == Qt::Key_PageDown))
+            pcProcessChanging();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TfmProcess::ShowTable() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
-    if (!TabVisible(tsTable) || pcProcess->currentWidget() == tsTable) return;
-    // The page that goes keeps its picture.
+    if (TabVisible(tsTable)) ShowPage(tsTable);
+}
+
+void TfmProcess::ShowPage(QWidget* page) {
+    if (pcProcess->currentWidget() == page) return;
+    // The page that goes keeps its picture as it shows now, whatever changed on it since it was last
+    // taken.
+    SnapshotActivePage();
     TakePageSnapshot();
-    pcProcess->setCurrentWidget(tsTable);
+    pcProcess->setCurrentWidget(page);
 }
 
 void TfmProcess::SnapshotActivePage() {

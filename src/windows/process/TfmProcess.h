@@ -101,6 +101,8 @@ public:
     void SnapshotActivePage();
     // Takes the due picture now, while its page still shows.
     void TakePageSnapshot();
+    // Shows that page, the page that goes pictured first as it shows, as a click on its tab does.
+    void ShowPage(QWidget* page);
     // The pictures of the pages as they last showed, by caption.
     const std::vector<std::pair<QString, QImage>>& PageSnapshots();
     // The first component of the window with exactly this name, or null.

@@ -208,7 +208,7 @@ void TfmProcess::acTableAddStatExecute() {
         }
     }
     jvmdStat->Post();
-    pcProcess->setCurrentWidget(tsStat);
+    ShowPage(tsStat);
 }
 
 void TfmProcess::acChartAddStatExecute() {
@@ -239,7 +239,7 @@ void TfmProcess::acChartAddStatExecute() {
         if (EvaluateFieldName(f->FieldName(), list, &value)) f->SetAsFloat(value);
     }
     jvmdStat->Post();
-    pcProcess->setCurrentWidget(tsStat);
+    ShowPage(tsStat);
 }
 
 void TfmProcess::ExportGridText(TDBGridEh* grid) {

@@ -193,7 +193,7 @@ void TfmProcessSpring::AddToStatField(int index, const QString& variables) {
     // The record is posted and shown also when the value cannot be written.
     auto postAndShow = [this] {
         jvmdStat->Post();
-        pcProcess->setCurrentWidget(tsStat);
+        ShowPage(tsStat);
     };
     try {
         TField* field = jvmdStat->Fields(index);

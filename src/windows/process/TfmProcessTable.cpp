@@ -21,6 +21,7 @@
 #include "Utils.h"
 #include "tMainWindowSite.h"
 #include "tTableScope.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -209,12 +210,10 @@ void TfmProcess::acTableFillIncNewExecute() {
 
 void TfmProcess::FillIncrement(TJvMemoryData* table, const QString& fieldName) {
     QString text;
+    // Any number a table's axis may show.
+    static const tTypedNumber stepField{QStringLiteral("Шаг инкремента"), -1e9, 1e9, 6};
     double step = 0;
-    for (;;) {
-        if (!InputQuery(LoadStr(20005), LoadStr(5008), text)) return;
-        if (TryStrToFloatAnySep(text, &step)) break;
-        MessageBox(LoadStr(1010), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
-    }
+    if (!stepField.Ask(LoadStr(20005), LoadStr(5008), text, &step)) return;
     const TField* target = table->FieldByName(fieldName);
     // The position comes back before the controls are enabled.
     const ControlsOff off(table);

@@ -78,8 +78,8 @@ void TfmJ449::OnGetTime(const QString&, const QString& reply, bool& handled) {
 
 void TfmJ449::btnPowerClick() {
     QString text = CaptionValue(btnPower);
-    if (!readiness::AskInteger(QStringLiteral("Введите мощность (1..100):"), 1, 100,
-                               QStringLiteral("Значение должно лежать в пределах от 1 до 100 ед."), text))
+    if (!readiness::AskInteger(QStringLiteral("Мощность"), QStringLiteral("Введите мощность (1..100):"), 1,
+                               100, text))
         return;
     QPointer<TfmJ449> self(this);
     SendCommand(QStringLiteral("POWER=") + text, CMD_REPLY_NONE);
@@ -88,8 +88,8 @@ void TfmJ449::btnPowerClick() {
 
 void TfmJ449::btnTimeClick() {
     QString text = CaptionValue(btnTime);
-    if (!readiness::AskInteger(QStringLiteral("Введите время эксперимента (1..30):"), 1, 30,
-                               QStringLiteral("Значение должно лежать в пределах от 1 до 30 с."), text))
+    if (!readiness::AskInteger(QStringLiteral("Время эксперимента, с"),
+                               QStringLiteral("Введите время эксперимента (1..30):"), 1, 30, text))
         return;
     QPointer<TfmJ449> self(this);
     SendCommand(QStringLiteral("TIME=") + text, CMD_REPLY_NONE);
@@ -116,7 +116,6 @@ void TfmJ449::OnMeasureStart() {
     }
     TfmDatSensor::OnMeasureStart();
 }
-
 
 QJsonObject TfmJ449::State() const {
     return {{QStringLiteral("power"), btnPower->text()},

@@ -70,8 +70,8 @@ void TfmU079::OnGetConcentration(const QString&, const QString& reply, bool& han
 
 void TfmU079::sbCalibrateClick() {
     QString text = QString::number(FConcentration);
-    if (!readiness::AskInteger(QStringLiteral("Введите концентрацию CO2, ppm:"), 0, 10000,
-                               QStringLiteral("Концентрация должна быть целым числом (0..10000)."), text))
+    if (!readiness::AskInteger(QStringLiteral("Концентрация CO2, ppm"),
+                               QStringLiteral("Введите концентрацию CO2, ppm:"), 0, 10000, text))
         return;
     FConcentration = StrToIntDef(text, 0);
     QPointer<TfmU079> self(this);

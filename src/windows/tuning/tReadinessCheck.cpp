@@ -9,6 +9,7 @@
 #include "StringTable.h"
 #include "TfmMeasureMDI.h"
 #include "Utils.h"
+#include "tTypedNumber.h"
 
 namespace readiness {
 
@@ -31,13 +32,8 @@ void TakeAnswers(TfmMeasureMDI* window) {
                               });
 }
 
-bool AskInteger(const QString& prompt, int min, int max, const QString& message, QString& text) {
-    for (;;) {
-        if (!InputQuery(LoadStr(20005), prompt, text)) return false;
-        const int value = StrToIntDef(text, -1);
-        if (value >= min && value <= max) return true;
-        WarningBox(message);
-    }
+bool AskInteger(const QString& field, const QString& prompt, int min, int max, QString& text) {
+    return tTypedNumber{field, double(min), double(max), 0}.Ask(LoadStr(20005), prompt, text);
 }
 
 QHBoxLayout* FirstBarRow(TfmMeasureMDI* window) {

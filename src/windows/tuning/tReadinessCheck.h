@@ -19,9 +19,10 @@ int FromReply(const QString& reply);
 void TakeAnswers(TfmMeasureMDI* window);
 
 // The input box "Ввод данных" asking for a whole number from min to max; a text that is not one, or
-// one outside the range, shows message in a warning box and asks again with the typed text. False
-// when cancelled; text holds the default on entry and the accepted text, as typed, on true.
-bool AskInteger(const QString& prompt, int min, int max, const QString& message, QString& text);
+// one outside the range, is refused with the box that names the field and its range, and asked again
+// with the typed text. False when cancelled; text holds the default on entry and the accepted text, as
+// typed, on true.
+bool AskInteger(const QString& field, const QString& prompt, int min, int max, QString& text);
 
 // The first row of a window's control bar, where windows add their own controls.
 QHBoxLayout* FirstBarRow(TfmMeasureMDI* window);
