@@ -460,12 +460,13 @@ TEST_F(ProcessSetup, RowsOfEveryKindWrittenAndReadBackAsBefore) {
         d.SaveToIni(folder.Path(name));
         QStringList lines;
         for (const QString& line : FileLines(folder.Path(name)))
-            if (line.startsWith("Data")) lines << line;
+            if (line.startsWith("Data", Qt::CaseInsensitive)) lines << line;
         return lines;
     };
     const QStringList first = written("kinds.ini");
     // As the dialog wrote them before: numbers with up to 15 digits, a text cut to its size, a
-    // cell that is no number of its kind left empty, a second line of a row's name kept.
+    // cell that is no number of its kind left empty, a second line of a row's name kept, a row's name
+    // written by hand in other letter case kept as written.
     const QStringList expected = {
         R"(Data0="1,2.5,"text, with",7,")",
         R"(Data1="-3,-0.125,"say ""hi""",,")",
@@ -477,7 +478,7 @@ TEST_F(ProcessSetup, RowsOfEveryKindWrittenAndReadBackAsBefore) {
         R"(Data7="7,1,y,1.23456789012346E17,")",
         R"(Data8="8,,z,1,")",
         R"(Data9=",0.3,,,")",
-        R"(Data10="1,2,3,4,")",
+        R"(data10="1,2,3,4,")",
         R"(Data12="0,1E-300,м,0.1,")",
         R"(Data12=9,9,9,9)",
         R"(Data13=",,,,")",
