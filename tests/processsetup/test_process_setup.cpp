@@ -3,6 +3,8 @@
 // the table mode, the rows of the editing mode, the parameter lists, the charts and their dialogs.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -427,6 +429,29 @@ TEST_F(ProcessSetup, ChartCountAddsCopiesOfTheFirstChartAndDropsTheLast) {
     EXPECT_EQ(ini.ReadString("Process", "ChartCount", ""), "2");
     EXPECT_EQ(ini.ReadString("Process", "Chart1_Name", ""), "График 2");
     EXPECT_FALSE(ini.ReadSection("Process").contains("Chart2_Name"));
+}
+
+// A chart's plot or page the dialog looks up by the name it gave it, found under another name, is a
+// programming fault naming it, never passed over: the axis setup of the shown chart and the drop of
+// the last chart, which leaves the charts as they were.
+TEST_F(ProcessSetup, AChartPartUnderAnotherNameIsNamed) {
+    TfmProcessSetup d(nullptr);
+    d.udChartCount->setValue(2);
+    ASSERT_EQ(d.pcChart->currentIndex(), 1);
+    const auto fault = [](const std::function<void()>& road) {
+        try {
+            road();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    d.FindComponentByName("Plot1")->setObjectName("renamed plot");
+    EXPECT_TRUE(fault([&] { d.acChart0XExecute(); }).contains("Plot1"));
+    d.FindComponentByName("tsChart1")->setObjectName("renamed page");
+    EXPECT_TRUE(fault([&] { d.udChartCountChangingEx(1); }).contains("tsChart1"));
+    EXPECT_EQ(d.FChartDefs.size(), 2u);
+    EXPECT_EQ(d.pcChart->count(), 2);
 }
 
 // Rows of every kind read from a scenario and written again give the lines they gave before, and
