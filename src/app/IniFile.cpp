@@ -365,12 +365,19 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     QString sec = SanitiseSection(section);
-    QString line = Escaped(key).trimmed() + u'=' + Escaped(value);
-    int h = FindSection(sec);
+    QString name = Escaped(key).trimmed();
+    const int h = FindSection(sec);
+    const int k = h < 0 ? -1 : FindKey(h, key);
+    // A key keeps the spelling its line has (one written by hand with capitals of its own); a line an
+    // earlier version wrote with a control character takes the key's escaped name.
+    if (const QStringView written = k < 0 ? QStringView() : KeyView(sections_[h].lines.at(k));
+        !written.isEmpty() && written.compare(name, Qt::CaseInsensitive) == 0)
+        name = written.toString();
+    const QString line = name + u'=' + Escaped(value);
     if (h < 0) {
         sections_.push_back(Section{u'[' + sec + u']', sec, {line}, {}, false});
         AddFirst(sectionIndex_, Folded(sec), int(sections_.size()) - 1);
-    } else if (int k = FindKey(h, key); k >= 0) {
+    } else if (k >= 0) {
         sections_[h].lines[k] = line;
     } else {
         // After the section's last non-empty line, so a blank line between sections stays there.
@@ -379,7 +386,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         int at = int(s.lines.size());
         while (at > 0 && s.lines.at(at - 1).trimmed().isEmpty()) --at;
         s.lines.insert(at, line);
-        if (const QString k = KeyOf(line); s.keysBuilt && !k.isEmpty()) AddFirst(s.keys, Folded(k), at);
+        if (const QString added = KeyOf(line); s.keysBuilt && !added.isEmpty())
+            AddFirst(s.keys, Folded(added), at);
     }
     Flush();
 }

@@ -33,6 +33,28 @@ private:
     QReadWriteLock* lock_;
 };
 
+// Sets a name's value in Name=Value lines. The line of that name (in any letter case) keeps its name
+// as it is written there, a name edited by hand with capitals of its own too; a new name is added
+// at the end as given.
+int SetKeepingName(QStringList& lines, const QString& name, const QString& value) {
+    const int i = strlist::IndexOfName(lines, name);
+    if (i < 0) return strlist::SetValue(lines, name, value);
+    lines[i] = lines.at(i).left(name.size()) + u'=' + value;
+    return i;
+}
+
+// Lays the names set since the last Load or Save over what the file holds now: set writes a name's
+// value, remove takes its line out. Every other line stays as it stands.
+template <class Set, class Remove>
+void Merge(const std::vector<std::pair<QString, std::optional<QString>>>& changes, Set set, Remove remove) {
+    for (const auto& [name, value] : changes) {
+        if (value)
+            set(name, *value);
+        else
+            remove(name);
+    }
+}
+
 }  // namespace
 
 tSettings::tSettings(bool threadSafe) : tSettings(QString(), QString(), threadSafe) {}
@@ -99,12 +121,12 @@ void tSettings::Save(const QString& fileName) {
             const QString text = cp1251::Decode(textfile::ReadBounded(name, kMaxBytes));
             if (!TIniFile::IsText(text)) throw EFOpenError(TIniFile::NotTextMessage(name));
             lines = strlist::SplitLines(text);
-            for (const auto& [key, value] : changes_) {
-                if (value)
-                    strlist::SetValue(lines, key, *value);
-                else if (const int i = strlist::IndexOfName(lines, key); i >= 0)
-                    lines.removeAt(i);
-            }
+            Merge(
+                changes_,
+                [&](const QString& name, const QString& value) { SetKeepingName(lines, name, value); },
+                [&](const QString& name) {
+                    if (const int i = strlist::IndexOfName(lines, name); i >= 0) lines.removeAt(i);
+                });
         }
         textfile::WriteBytes(name, cp1251::Encode(strlist::JoinLines(lines)));
         if (!fileName.isEmpty()) fileName_ = fileName;
@@ -113,12 +135,10 @@ void tSettings::Save(const QString& fileName) {
         if (!ini.IsText()) throw EFOpenError(TIniFile::NotTextMessage(name));
         TIniFile::Batch batch(ini);
         if (merge) {
-            for (const auto& [key, value] : changes_) {
-                if (value)
-                    ini.WriteString(section_, key, *value);
-                else
-                    ini.DeleteKey(section_, key);
-            }
+            Merge(
+                changes_,
+                [&](const QString& name, const QString& value) { ini.WriteString(section_, name, value); },
+                [&](const QString& name) { ini.DeleteKey(section_, name); });
         } else {
             for (const QString& line : *values_)
                 ini.WriteString(section_, strlist::NameOf(line), strlist::ValueOf(line));
@@ -166,7 +186,7 @@ void tSettings::SetSettingByName(const QString& name, const QString& value) {
         if (i >= 0) values_->removeAt(i);
         NoteChange(name, std::nullopt);
     } else {
-        strlist::SetValue(*values_, name, value);
+        SetKeepingName(*values_, name, value);
         NoteChange(name, value);
     }
 }
@@ -174,7 +194,7 @@ void tSettings::SetSettingByName(const QString& name, const QString& value) {
 int tSettings::AddName(const QString& name, const QString& value) {
     Guard g(lock_.get(), true);
     NoteChange(name, value);
-    return strlist::SetValue(*values_, name, value);
+    return SetKeepingName(*values_, name, value);
 }
 
 void tSettings::NoteChange(const QString& name, const std::optional<QString>& value) {

@@ -39,7 +39,7 @@ TEST(IniFile, WritesKeepEveryOtherLine) {
     const QString text = cp1251::Decode(dir.Read("p.ini"));
     EXPECT_EQ(
         text,
-        "; comment line\r\n[General]\r\nNAME=Новое\r\nname=second\r\nQuoted=\"  spaced  \"\r\nHex=0x1F\r\n"
+        "; comment line\r\n[General]\r\nName=Новое\r\nname=second\r\nQuoted=\"  spaced  \"\r\nHex=0x1F\r\n"
         "Added=x\r\n\r\n[general]\r\nName=shadowed\r\n[Other]\r\n[New_  Section]\r\nk=v\r\n");
     TIniFile again(dir.Path("p.ini"));
     EXPECT_EQ(again.ReadString("New_  Section", "k", ""), "v");

@@ -57,12 +57,12 @@ TEST(Settings, SetAndAddDifferOnEmptyValues) {
     s.SetSettingByName("A", "1");
     s.SetSettingByName("b", "2");
     s.SetSettingByName("a", "3");
-    EXPECT_EQ(s.Lines(), QStringList({"a=3", "b=2"}));
+    EXPECT_EQ(s.Lines(), QStringList({"A=3", "b=2"}));
     s.SetSettingByName("A", "");
     EXPECT_EQ(s.Lines(), QStringList({"b=2"}));
     EXPECT_EQ(s.AddName("c", ""), 1);
     EXPECT_EQ(s.AddName("B", ""), 0);
-    EXPECT_EQ(s.Lines(), QStringList({"B=", "c="}));
+    EXPECT_EQ(s.Lines(), QStringList({"b=", "c="}));
     s.SetSettingByIndex(1, "x");
     EXPECT_EQ(s.GetSettingByName("C"), "x");
 }
@@ -158,7 +158,7 @@ TEST(Settings, AWriteKeepsWhatWasEditedByHandMeanwhile) {
     program.SetSettingByName("UseFTDI", "");
     program.Save();
     EXPECT_EQ(dir.Read("tarvel.cfg"),
-              "Timeout=900\r\n; by hand\r\nlanguageid=1049\r\nExperimentsListFile1=e.txt\r\n");
+              "Timeout=900\r\n; by hand\r\nLanguageID=1049\r\nExperimentsListFile1=e.txt\r\n");
     // Nothing set since: the file stays as the hand left it.
     dir.Write("tarvel.cfg", "Timeout=100\r\n");
     program.Save();
@@ -173,6 +173,42 @@ TEST(Settings, AWriteKeepsWhatWasEditedByHandMeanwhile) {
     window.SetSettingByName("Freq", "300");
     window.Save();
     EXPECT_EQ(dir.Read("tarvel.ini"), "[G747_1]\r\nFreq=300\r\nMinX=7\r\n[F727_2]\r\nFreq=20\r\n");
+}
+
+// A name edited by hand with capitals of its own keeps them through the program's writes, whichever
+// spelling the program sets it by, and reads back as written; a name new to the file is written as
+// the program spells it. Both forms, merged into the file as it stands and written whole.
+TEST(Settings, ANameKeepsItsSpellingThroughAWrite) {
+    TestFolder dir;
+    dir.Write("tarvel.cfg", "languageId=1049\r\nTIMEOUT=300\r\n");
+    tSettings program(dir.Path("tarvel.cfg"), false);
+    program.Load();
+    program.SetSettingByName("LanguageID", "1033");
+    program.AddName("Timeout", "500");
+    program.SetSettingByName("Latency", "16");
+    EXPECT_EQ(program.Lines(), QStringList({"languageId=1033", "TIMEOUT=500", "Latency=16"}));
+    program.Save();
+    EXPECT_EQ(dir.Read("tarvel.cfg"), "languageId=1033\r\nTIMEOUT=500\r\nLatency=16\r\n");
+    program.Save(dir.Path("copy.cfg"));
+    EXPECT_EQ(dir.Read("copy.cfg"), "languageId=1033\r\nTIMEOUT=500\r\nLatency=16\r\n");
+    tSettings again(dir.Path("tarvel.cfg"), false);
+    again.Load();
+    EXPECT_EQ(again.GetNameByIndex(0), "languageId");
+    EXPECT_EQ(again.GetSettingByName("LanguageID"), "1033");
+
+    dir.Write("tarvel.ini", "[G747_1]\r\nfreq=100\r\nMINX=0\r\n[F727_2]\r\nFreq=10\r\n");
+    tSettings window(dir.Path("tarvel.ini"), "G747_1", false);
+    window.Load();
+    window.SetSettingByName("Freq", "200");
+    window.SetSettingByName("DeltaX", "5");
+    window.Save();
+    EXPECT_EQ(dir.Read("tarvel.ini"),
+              "[G747_1]\r\nfreq=200\r\nMINX=0\r\nDeltaX=5\r\n[F727_2]\r\nFreq=10\r\n");
+    window.Save(dir.Path("other.ini"));
+    EXPECT_EQ(dir.Read("other.ini"), "[G747_1]\r\nfreq=200\r\nMINX=0\r\nDeltaX=5\r\n");
+    tSettings read(dir.Path("tarvel.ini"), "G747_1", false);
+    read.Load();
+    EXPECT_EQ(read.Lines(), QStringList({"freq=200", "MINX=0", "DeltaX=5"}));
 }
 
 TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {

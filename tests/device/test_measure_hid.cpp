@@ -89,7 +89,11 @@ TEST(MeasureHID, ReportsStreamEndToEnd) {
     EXPECT_EQ(got, SensorStream(config.device.sensors[0], got.size()).substr(0, got.size()));
     // The start report, then the stop request.
     const std::vector<std::string> reports = m.host.OutputReports(path);
-    const std::string start = std::string("\x02S", 2) + std::string(62, '\0');
+    // Laid out in place: GCC 12 at -O2 warns falsely (-Warray-bounds) on the join of two string
+    // temporaries.
+    std::string start(64, '\0');
+    start[0] = '\x02';
+    start[1] = 'S';
     EXPECT_NE(std::find(reports.begin(), reports.end(), start), reports.end());
     const QString text = m.log.Text();
     EXPECT_TRUE(text.contains(QStringLiteral("IN REPORT LEN:64\r\n")));

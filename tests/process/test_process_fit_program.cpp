@@ -15,12 +15,14 @@
 
 namespace {
 
+// The program's state is read with at(): a chart, check or point the state lacks (a window that
+// failed to open) reads as empty, and the test fails on it rather than reading past the array.
 QJsonObject Chart(const SimProgram& program, const char* state, int chart) {
-    return program.State(state)["process"].toObject()["charts"].toArray()[chart].toObject();
+    return program.State(state)["process"].toObject()["charts"].toArray().at(chart).toObject();
 }
 
 QJsonObject Check(const SimProgram& program, const char* state, int check) {
-    return program.State(state)["process"].toObject()["checks"].toArray()[check].toObject();
+    return program.State(state)["process"].toObject()["checks"].toArray().at(check).toObject();
 }
 
 double Number(const QJsonValue& v) {
@@ -44,7 +46,7 @@ std::pair<double, double> Line(const std::vector<std::pair<double, double>>& poi
 std::vector<std::pair<double, double>> PointsOf(const QJsonObject& chart) {
     std::vector<std::pair<double, double>> points;
     for (const QJsonValue& p : chart["points"].toArray())
-        points.emplace_back(p.toArray()[0].toDouble(), p.toArray()[1].toDouble());
+        points.emplace_back(p.toArray().at(0).toDouble(), p.toArray().at(1).toDouble());
     return points;
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
@@ -584,6 +585,11 @@ TEST(ProcessLoad, CameraPictureFollowsTheFirstCameraSensor) {
         calls.push_back(true);
     };
     TfmProcess::StopPhotoGrab = [&](QWidget*) { calls.push_back(false); };
+    // Taken back however the test ends: a later window would call them with calls gone.
+    const auto restore = qScopeGuard([] {
+        TfmProcess::StartPhotoGrab = nullptr;
+        TfmProcess::StopPhotoGrab = nullptr;
+    });
     for (const QStringList& names : {QStringList{"F727"}, QStringList{"F727", "CAMERA", "CAMERA"}}) {
         calls.clear();
         tMyExperiment e;
@@ -599,8 +605,6 @@ TEST(ProcessLoad, CameraPictureFollowsTheFirstCameraSensor) {
         // Going, the window stops every camera's copying, whether it started one or not.
         EXPECT_EQ(calls, names.size() == 1 ? std::vector<bool>{false} : std::vector<bool>({true, false}));
     }
-    TfmProcess::StartPhotoGrab = nullptr;
-    TfmProcess::StopPhotoGrab = nullptr;
 }
 
 TEST(ProcessLoad, RowsInTheirOwnOrderKeepTheFirstLineOfEachRow) {

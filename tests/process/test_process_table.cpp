@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <cmath>
@@ -371,6 +372,8 @@ TEST(ProcessTable, ABatchReturnsToTheCurrentRecord) {
 TEST(ProcessTable, ClosingWithoutAnExperimentFreesTheWindowAndStopsTheCamera) {
     int stops = 0;
     TfmProcess::StopPhotoGrab = [&](QWidget*) { ++stops; };
+    // Taken back however the test ends: a later window would count into stops gone.
+    const auto restore = qScopeGuard([] { TfmProcess::StopPhotoGrab = nullptr; });
     for (int id : {5, -1}) {
         QPointer<TfmProcess> w = LoadProcess({{}, FloatFields({"A"})}, id).release();
         w->show();
@@ -388,5 +391,4 @@ TEST(ProcessTable, ClosingWithoutAnExperimentFreesTheWindowAndStopsTheCamera) {
             delete w.data();
         }
     }
-    TfmProcess::StopPhotoGrab = nullptr;
 }

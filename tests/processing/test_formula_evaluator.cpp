@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -135,8 +136,13 @@ TEST(FormulaEvaluator, PinnedFormulasAndResults) {
 // not fit are refused, and nesting is bounded.
 TEST(FormulaEvaluator, DecidedCases) {
     const std::string deep(FORMULA_MAX_NESTING + 5, '(');
-    const std::string deepMinus = std::string(FORMULA_MAX_NESTING + 5, '-') + "1";
-    const std::string fine = std::string(50, '(') + "1" + std::string(50, ')');
+    // The long formulas are laid out in place: GCC 12 at -O2 takes a long string's temporary joined to
+    // another text for a short one and warns falsely (-Warray-bounds).
+    std::string deepMinus(FORMULA_MAX_NESTING + 6, '-');
+    deepMinus.back() = '1';
+    std::string fine(101, ')');
+    std::fill_n(fine.begin(), 50, '(');
+    fine[50] = '1';
     const std::string name31(31, 'N'), name32(32, 'N');
     const std::string var31 = name31 + "=4", var32 = name32 + "=4";
     const std::string ref31 = ":" + name31, ref32 = ":" + name32;

@@ -3,6 +3,8 @@
 // the table mode, the rows of the editing mode, the parameter lists, the charts and their dialogs.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -429,6 +431,29 @@ TEST_F(ProcessSetup, ChartCountAddsCopiesOfTheFirstChartAndDropsTheLast) {
     EXPECT_FALSE(ini.ReadSection("Process").contains("Chart2_Name"));
 }
 
+// A chart's plot or page the dialog looks up by the name it gave it, found under another name, is a
+// programming fault naming it, never passed over: the axis setup of the shown chart and the drop of
+// the last chart, which leaves the charts as they were.
+TEST_F(ProcessSetup, AChartPartUnderAnotherNameIsNamed) {
+    TfmProcessSetup d(nullptr);
+    d.udChartCount->setValue(2);
+    ASSERT_EQ(d.pcChart->currentIndex(), 1);
+    const auto fault = [](const std::function<void()>& road) {
+        try {
+            road();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    d.FindComponentByName("Plot1")->setObjectName("renamed plot");
+    EXPECT_TRUE(fault([&] { d.acChart0XExecute(); }).contains("Plot1"));
+    d.FindComponentByName("tsChart1")->setObjectName("renamed page");
+    EXPECT_TRUE(fault([&] { d.udChartCountChangingEx(1); }).contains("tsChart1"));
+    EXPECT_EQ(d.FChartDefs.size(), 2u);
+    EXPECT_EQ(d.pcChart->count(), 2);
+}
+
 // Rows of every kind read from a scenario and written again give the lines they gave before, and
 // those lines read back give the same lines once more.
 TEST_F(ProcessSetup, RowsOfEveryKindWrittenAndReadBackAsBefore) {
@@ -460,12 +485,13 @@ TEST_F(ProcessSetup, RowsOfEveryKindWrittenAndReadBackAsBefore) {
         d.SaveToIni(folder.Path(name));
         QStringList lines;
         for (const QString& line : FileLines(folder.Path(name)))
-            if (line.startsWith("Data")) lines << line;
+            if (line.startsWith("Data", Qt::CaseInsensitive)) lines << line;
         return lines;
     };
     const QStringList first = written("kinds.ini");
     // As the dialog wrote them before: numbers with up to 15 digits, a text cut to its size, a
-    // cell that is no number of its kind left empty, a second line of a row's name kept.
+    // cell that is no number of its kind left empty, a second line of a row's name kept, a row's name
+    // written by hand in other letter case kept as written.
     const QStringList expected = {
         R"(Data0="1,2.5,"text, with",7,")",
         R"(Data1="-3,-0.125,"say ""hi""",,")",
@@ -477,7 +503,7 @@ TEST_F(ProcessSetup, RowsOfEveryKindWrittenAndReadBackAsBefore) {
         R"(Data7="7,1,y,1.23456789012346E17,")",
         R"(Data8="8,,z,1,")",
         R"(Data9=",0.3,,,")",
-        R"(Data10="1,2,3,4,")",
+        R"(data10="1,2,3,4,")",
         R"(Data12="0,1E-300,м,0.1,")",
         R"(Data12=9,9,9,9)",
         R"(Data13=",,,,")",

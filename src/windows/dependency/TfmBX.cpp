@@ -63,6 +63,7 @@ TfmBX::TfmBX(QWidget* owner) : TfmPreProcess(owner) {
     }
     Line0 = new Tsp_XYLine(this);
     Line0->setObjectName(QStringLiteral("Line0"));
+    firstLine_ = Line0;
     TLineAttr line = Line0->LineAttr();
     line.Color = Qt::red;
     Line0->SetLineAttr(line);

@@ -79,7 +79,7 @@ void TfmPreProcess::KeepZoomHistory() {
 }
 
 Tsp_XYLine* TfmPreProcess::FirstLine() const {
-    return findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    return firstLine_;
 }
 
 void TfmPreProcess::Plot0DblClick() {

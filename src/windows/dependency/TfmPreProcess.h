@@ -2,6 +2,7 @@
 // The base of the dependency windows, which plot one measured quantity against another while a
 // measurement runs: a window of its own that stays on top of the main window, centred on its owner at
 // first, with a stack of axis limits per axis so that every zoom can be undone.
+#include <QPointer>
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
@@ -52,7 +53,7 @@ public:
     void Plot0DblClick();
 
     Tsp_XYPlot* MainPlot() const override { return Plot0; }
-    // The curve named Line0 (every dependency window's first), or null.
+    // The curve the window made first ("Line0"), while it lives.
     Tsp_XYLine* FirstLine() const override;
 
     Tsp_XYPlot* Plot0 = nullptr;
@@ -61,6 +62,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Set by each window where it makes its first curve.
+    QPointer<Tsp_XYLine> firstLine_;
     // A button with an icon of the style and a hint, added to the bar.
     QToolButton* AddBarButton(QToolBar* bar, const char* name, const QString& hint, QStyle::StandardPixmap icon);
     // The two export buttons: the curves as text and the window as a picture.

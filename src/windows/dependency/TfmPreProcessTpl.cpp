@@ -138,7 +138,7 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
 
     LineMarker0 = NewMarker(this, QStringLiteral("LineMarker0"), Qt::yellow, Plot0);
     StaticMarker0 = NewMarker(this, QStringLiteral("StaticMarker0"), QColor(0x00, 0xFF, 0x00), Plot0);
-    tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    firstLine_ = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::blue);
 
     KeepZoomHistory();
@@ -154,7 +154,7 @@ void TfmPreProcessTpl::resizeEvent(QResizeEvent* e) {
 }
 
 Tsp_XYLine* TfmPreProcessTpl::Line0() const {
-    return FirstLine();
+    return firstLine_;
 }
 
 std::vector<TJvLabel*> TfmPreProcessTpl::Labels() const {

@@ -82,6 +82,7 @@ TfmTT::TfmTT(QWidget* owner) : TfmPreProcess(owner) {
     layout->addWidget(StatusBar1);
 
     Line0 = NewLine(this, QStringLiteral("Line0"), Qt::red, Plot0);
+    firstLine_ = Line0;
     Line1 = NewLine(this, QStringLiteral("Line1"), QColor(0x00, 0x80, 0x00), Plot0);
     for (auto [marker, name, colour] :
          {std::tuple{&LineMarker0, "LineMarker0", QColor(Qt::yellow)},

@@ -86,7 +86,7 @@ void TfmX744::CreateComponents() {
 }
 
 Tsp_XYLine* TfmX744::LineOf(int channel) const {
-    return findChild<Tsp_XYLine*>(QStringLiteral("Line") + QString::number(channel));
+    return channel >= 0 && channel < kChannels ? Lines[size_t(channel)] : nullptr;
 }
 
 void TfmX744::SetXLimits(double min, double max) {

@@ -43,7 +43,7 @@ public:
 
 private:
     void CreateComponents();
-    // The channel's line by its name, "Line" and the channel number; null when there is none.
+    // The channel's line (named "Line" and the channel number); null for a number past the channels.
     Tsp_XYLine* LineOf(int channel) const;
     // The line with the most samples, whose times the export's rows and the click's readout take.
     Tsp_XYLine* ReferenceLine() const;

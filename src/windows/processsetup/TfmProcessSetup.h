@@ -164,6 +164,7 @@ private:
     QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& actions);
     void CreateChartPage(int index);
     void DropLastChart();
+    // The shown chart's plot ("Plot<i>"); null while no chart shows.
     Tsp_XYPlot* ActivePlot() const;
     QStringList* ActiveChart() const;
     void ListAdd(TValueListEditor* list);

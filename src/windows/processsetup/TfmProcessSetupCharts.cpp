@@ -71,7 +71,9 @@ void TfmProcessSetup::DropLastChart() {
     const int last = int(FChartDefs.size()) - 1;
     if (last < 1) return;
     pcChart->setCurrentIndex(0);
-    for (const char* prefix : {"Plot", "tbChart", "tsChart"}) delete FindComponentByName(Named(prefix, last));
+    // The chart's page goes with its plot and tool bar.
+    const QString page = Named("tsChart", last);
+    delete ExpectedControl<QWidget>(FindComponentByName(page), this, page);
     delete FChartDefs.back();
     FChartDefs.pop_back();
 }
@@ -93,7 +95,10 @@ QStringList* TfmProcessSetup::ActiveChart() const {
 }
 
 Tsp_XYPlot* TfmProcessSetup::ActivePlot() const {
-    return qobject_cast<Tsp_XYPlot*>(FindComponentByName(Named("Plot", pcChart->currentIndex())));
+    const int i = pcChart->currentIndex();
+    if (i < 0 || i >= int(FChartDefs.size())) return nullptr;
+    const QString name = Named("Plot", i);
+    return ExpectedControl<Tsp_XYPlot>(FindComponentByName(name), this, name);
 }
 
 void TfmProcessSetup::AxisExecute(bool x) {
