@@ -257,10 +257,12 @@ TEST(Captions, TheEnglishTextsAreEnglishAndNoInternalName) {
         EXPECT_EQ(english.count(QStringLiteral("Strings/%1").arg(id)), 1u)
             << "the start screen's string " << id;
     // Every entry of the string table: a box or a window of English mode tells nothing in Russian.
-    for (int id = 0; id < 100000; ++id)
-        if (!LoadStr(id).isEmpty())
+    for (int id = 0; id < 100000; ++id) {
+        if (!LoadStr(id).isEmpty()) {
             EXPECT_EQ(english.count(QStringLiteral("Strings/%1").arg(id)), 1u)
                 << "string " << id << ": " << LoadStr(id).toStdString();
+        }
+    }
 }
 
 // Each file box's caption and each of its filters' names is Russian as the sources write it and an entry
