@@ -21,26 +21,35 @@ struct Text {
     QString text;   // the literal with its escapes read as blanks
 };
 
+// Calls take(place, source) for each source file under folder with the given name patterns, place being
+// the file's path from folder.
+template <typename Take>
+void ForEachSource(const QString& folder, const QStringList& patterns, Take take) {
+    QDirIterator it(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        take(QDir(folder).relativeFilePath(path), QString::fromUtf8(file.readAll()));
+    }
+}
+
 // Every double-quoted literal of the sources under folder, comments left out.
 std::vector<Text> Literals(const QString& folder) {
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     static const QRegularExpression escape(QStringLiteral(R"re(\\[rnt"\\])re"));
     std::vector<Text> found;
-    QDirIterator it(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-        for (qsizetype n = 0; n < lines.size(); ++n) {
-            const QString line = lines[n];
-            if (line.trimmed().startsWith(QStringLiteral("//"))) continue;
-            for (auto m = literal.globalMatch(line); m.hasNext();)
-                found.push_back({QDir(folder).relativeFilePath(path) + u':' + QString::number(n + 1),
-                                 m.next().captured(1).replace(escape, QStringLiteral("\t"))});
-        }
-    }
+    ForEachSource(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                  [&](const QString& place, const QString& source) {
+                      const QStringList lines = source.split(u'\n');
+                      for (qsizetype n = 0; n < lines.size(); ++n) {
+                          const QString line = lines[n];
+                          if (line.trimmed().startsWith(QStringLiteral("//"))) continue;
+                          for (auto m = literal.globalMatch(line); m.hasNext();)
+                              found.push_back({place + u':' + QString::number(n + 1),
+                                               m.next().captured(1).replace(escape, QStringLiteral("\t"))});
+                      }
+                  });
     return found;
 }
 
@@ -50,18 +59,12 @@ QStringList CaptionLiterals(const QString& folder) {
     static const QRegularExpression caption(QStringLiteral(
         R"re((?:setText|SetCaption|setWindowTitle|setToolTip|setStatusTip|setTitle|addRow)\(\s*(?:QStringLiteral\()?"([^"]*)"|TARVEL_\w*ACTION\([^)]*\),\s*"([^"]*)")re"));
     QStringList found;
-    QDirIterator it(folder, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QString source = QString::fromUtf8(file.readAll());
+    ForEachSource(folder, {QStringLiteral("*.cpp")}, [&](const QString& place, const QString& source) {
         for (auto m = caption.globalMatch(source); m.hasNext();) {
             const QRegularExpressionMatch c = m.next();
-            found << QDir(folder).relativeFilePath(path) + QStringLiteral(": ") +
-                         (c.captured(1).isNull() ? c.captured(2) : c.captured(1));
+            found << place + QStringLiteral(": ") + (c.captured(1).isNull() ? c.captured(2) : c.captured(1));
         }
-    }
+    });
     return found;
 }
 
@@ -198,13 +201,8 @@ QStringList FileBoxLiterals(const QString& folder) {
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     static const QRegularExpression extension(QStringLiteral("^[a-z0-9]{1,4}$"));
     QStringList found;
-    QDirIterator it(folder, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QString source = QString::fromUtf8(file.readAll());
-        const QString place = QDir(folder).relativeFilePath(path) + QStringLiteral(": ");
+    ForEachSource(folder, {QStringLiteral("*.cpp")}, [&](const QString& file, const QString& source) {
+        const QString place = file + QStringLiteral(": ");
         for (auto m = constant.globalMatch(source); m.hasNext();) found << place + m.next().captured(1);
         for (auto m = call.globalMatch(source); m.hasNext();) {
             // The call's arguments, up to its closing parenthesis.
@@ -225,7 +223,7 @@ QStringList FileBoxLiterals(const QString& folder) {
                 if (!extension.match(text).hasMatch()) found << place + text;
             }
         }
-    }
+    });
     found.removeDuplicates();
     return found;
 }
