@@ -407,7 +407,7 @@ TEST_F(DataActionsTest, FieldWriterFollowsTheGridSelection) {
 
 TEST_F(DataActionsTest, ExportWritesTheDataLines) {
     // Nothing to export: the information box, no file box.
-    w->alTools->Execute(w->acToolsExport);
+    w->alTools->Trigger(w->acToolsExport);
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].kind, DialogCall::Message);
     EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Нет данных для экспорта."));
@@ -418,7 +418,7 @@ TEST_F(DataActionsTest, ExportWritesTheDataLines) {
     w->Lines = {QStringLiteral("t, с\tU, В"), QStringLiteral("0.5\t1.25"), QStringLiteral("1\t-2")};
     const QString file = folder.Path(QStringLiteral("data.txt"));
     answers.AnswerText(file);
-    w->alTools->Execute(w->acToolsExport);
+    w->alTools->Trigger(w->acToolsExport);
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].kind, DialogCall::SaveFile);
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Экспорт данных"));
@@ -432,7 +432,7 @@ TEST_F(DataActionsTest, ExportWritesTheDataLines) {
     // Cancelled: no file.
     answers.Cancel();
     const QString other = folder.Path(QStringLiteral("other.txt"));
-    w->alTools->Execute(w->acToolsExport);
+    w->alTools->Trigger(w->acToolsExport);
     EXPECT_FALSE(QFile::exists(other));
 
     // A file that cannot be written says so.
@@ -446,7 +446,7 @@ TEST_F(DataActionsTest, ExportHoldsNoLinesWhileItsFileBoxWaits) {
     w->Lines = {QString::fromUtf8("t, с\tU, В"), QString::number(0.5) + u'\t' + QString::number(1.25)};
     const QString file = folder.Path(QStringLiteral("data.txt"));
     answers.AnswerText(file);
-    w->alTools->Execute(w->acToolsExport);
+    w->alTools->Trigger(w->acToolsExport);
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].kind, DialogCall::SaveFile);
     EXPECT_EQ(w->EarlierListHeld, (std::vector<bool>{false, false}));

@@ -321,7 +321,7 @@ TEST_F(ExperimentFixture, ACameraWindowOpenedAgainFeedsTheProcessingPhoto) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         main->alMain->updateAll();
-        ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureCamera")));
+        ASSERT_TRUE(main->alMain->Trigger(QStringLiteral("acMeasureCamera")));
         TfmCamera* camera = nullptr;
         for (QWidget* child : main->MdiChildren())
             if (auto* c = qobject_cast<TfmCamera*>(child)) camera = c;

@@ -64,7 +64,7 @@ protected:
 };
 
 struct MeasureFixture : HubFixture {
-    bool Execute(const char* action) { return main->alMain->Execute(QString::fromLatin1(action)); }
+    bool Press(const char* action) { return main->alMain->Trigger(QString::fromLatin1(action)); }
     bool Measuring() { return main->Action(QStringLiteral("acMeasureStop"))->isEnabled(); }
     // Runs the packet timer until every window has had at least `bytes` bytes (a bound, not a measurement).
     void RouteUntil(const std::vector<RoutedWindow*>& windows, size_t bytes) {
@@ -137,7 +137,7 @@ TEST_F(MeasureFixture, StartMasksAndRoutingOverTwoDevices) {
     std::vector<RoutedWindow*> w;
     for (int c = 0; c < 5; ++c) w.push_back(new RoutedWindow(main.get(), c));
     main->alMain->updateAll();
-    ASSERT_TRUE(Execute("acMeasureStart"));
+    ASSERT_TRUE(Press("acMeasureStart"));
     EXPECT_TRUE(Measuring());
     EXPECT_FALSE(main->Action(QStringLiteral("acMeasureStart"))->isEnabled());
     EXPECT_FALSE(main->lvSensors->isEnabled());
@@ -155,7 +155,7 @@ TEST_F(MeasureFixture, StartMasksAndRoutingOverTwoDevices) {
     EXPECT_NE(main->PanelText(3), QString());
 
     main->alMain->updateAll();
-    ASSERT_TRUE(Execute("acMeasureStop"));
+    ASSERT_TRUE(Press("acMeasureStop"));
     EXPECT_FALSE(Measuring());
     EXPECT_FALSE(main->tmStartTime->Enabled());
     EXPECT_TRUE(main->lvSensors->isEnabled());
@@ -174,14 +174,14 @@ TEST_F(MeasureFixture, StopShowsWhatWasQueuedBeforeIt) {
     std::vector<RoutedWindow*> w;
     for (int c = 0; c < 4; ++c) w.push_back(new RoutedWindow(main.get(), c));
     main->alMain->updateAll();
-    ASSERT_TRUE(Execute("acMeasureStart"));
+    ASSERT_TRUE(Press("acMeasureStart"));
     tDevice& hub = *main->Devices[0];
     // No timer tick runs: the packets wait in the queue as on a GUI thread that is behind.
     for (int i = 0; i < 2000 && hub.GetPacketCount() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GE(hub.GetPacketCount(), 3);
     main->alMain->updateAll();
-    ASSERT_TRUE(Execute("acMeasureStop"));
+    ASSERT_TRUE(Press("acMeasureStop"));
     for (int c : {0, 2}) {
         EXPECT_FALSE(w[c]->Received.empty()) << c;
         EXPECT_EQ(w[c]->Calls, (std::vector<std::string>{"start", "stop"})) << c;
@@ -196,7 +196,7 @@ TEST_F(MeasureFixture, MalformedPacketStopsTheMeasurement) {
     Connect({OpenHubWithFault(sim::Fault::Broken)}, {0});
     auto* w = new RoutedWindow(main.get(), 0);
     main->alMain->updateAll();
-    ASSERT_TRUE(Execute("acMeasureStart"));
+    ASSERT_TRUE(Press("acMeasureStart"));
     main->tmStartTime->SetEnabled(true);
     for (int i = 0; i < 1000 && Measuring(); ++i) {
         QCoreApplication::processEvents();
@@ -222,7 +222,7 @@ TEST_F(MeasureFixture, AHubThatFellSilentIsRefusedAtTheNextStartBeforeAnythingIs
     Connect({bench.Open(SimHub())}, {0});
     auto* w = new RoutedWindow(main.get(), 0);
     main->alMain->updateAll();
-    ASSERT_TRUE(Execute("acMeasureStart"));
+    ASSERT_TRUE(Press("acMeasureStart"));
     RouteUntil({w}, 20);
     ASSERT_GE(w->Received.size(), 20u);
     bench.Host(0).SetFault(sim::Fault::Silent);
@@ -236,7 +236,7 @@ TEST_F(MeasureFixture, AHubThatFellSilentIsRefusedAtTheNextStartBeforeAnythingIs
     const size_t kept = w->Received.size();
     answers.Clear();
     main->alMain->updateAll();
-    Execute("acMeasureStart");
+    Press("acMeasureStart");
     EXPECT_FALSE(Measuring());
     EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
     EXPECT_EQ(w->Received.size(), kept);
@@ -313,7 +313,7 @@ TEST_F(MeasureFixture, StartRefusals) {
         auto* ok = new RoutedWindow(main.get(), 0);
         auto* other = new RoutedWindow(main.get(), c.otherTag, c.ready);
         main->alMain->updateAll();
-        ASSERT_TRUE(Execute("acMeasureStart"));
+        ASSERT_TRUE(Press("acMeasureStart"));
         // A device that cannot start is named after the box's words, with the sensors it was to start,
         // each by its port on that device (row 4 is the second hub's port 0).
         const QString box = QString(c.box)
@@ -349,7 +349,7 @@ TEST_F(MeasureFixture, AFieldOutOfItsRangeStopsTheStartWithItsOwnBox) {
         answers.Clear();
         edit->setText(typed);
         main->alMain->updateAll();
-        ASSERT_TRUE(Execute("acMeasureStart"));
+        ASSERT_TRUE(Press("acMeasureStart"));
         EXPECT_EQ(
             answers.Texts(),
             QStringList{typed.isEmpty()
@@ -365,11 +365,11 @@ TEST_F(MeasureFixture, AFieldOutOfItsRangeStopsTheStartWithItsOwnBox) {
     }
     answers.Clear();
     main->alMain->updateAll();
-    ASSERT_TRUE(Execute("acMeasureStart"));
+    ASSERT_TRUE(Press("acMeasureStart"));
     EXPECT_TRUE(answers.Texts().isEmpty()) << answers.Texts().join(u'|').toStdString();
     EXPECT_TRUE(Measuring());
     main->alMain->updateAll();
-    ASSERT_TRUE(Execute("acMeasureStop"));
+    ASSERT_TRUE(Press("acMeasureStop"));
 }
 
 // The processing table at start and stop: the clear questions, and with UseAutoAdd its handler paced
@@ -417,7 +417,7 @@ TEST_F(MeasureFixture, ProcessingTableHandshake) {
         main->Action(QStringLiteral("acDataProcess"))->setEnabled(true);
         Connect({bench.Open(SimHub())}, {0});
         main->alMain->updateAll();
-        ASSERT_TRUE(Execute("acMeasureStart"));
+        ASSERT_TRUE(Press("acMeasureStart"));
         ASSERT_TRUE(Measuring());
         EXPECT_EQ(site.Clears, c.clears);
         EXPECT_EQ(processWindow->isHidden(), c.hidden);
@@ -429,7 +429,7 @@ TEST_F(MeasureFixture, ProcessingTableHandshake) {
         const int postsBeforeStop = site.AfterPostCalls;
 
         main->alMain->updateAll();
-        ASSERT_TRUE(Execute("acMeasureStop"));
+        ASSERT_TRUE(Press("acMeasureStop"));
         EXPECT_TRUE(site.Table()->AfterPost);
         EXPECT_TRUE(site.Table()->AfterDelete);
         EXPECT_EQ(site.Table()->RecordCount(), c.recordsAfterStop);
@@ -509,7 +509,7 @@ TEST_F(MeasureFixture, OneAgainstAnotherFeed) {
         abscissa->Received.clear();
         abscissa->Parses = 0;
         main->alMain->updateAll();
-        ASSERT_TRUE(Execute("acMeasureStart"));
+        ASSERT_TRUE(Press("acMeasureStart"));
         EXPECT_EQ(pairs.Calls.back(), "start");
         EXPECT_EQ(pairs.Tag, 0);
         RouteUntil({abscissa}, 1);
@@ -521,7 +521,7 @@ TEST_F(MeasureFixture, OneAgainstAnotherFeed) {
         }
         EXPECT_EQ(pairs.Tag, -2);
         main->alMain->updateAll();
-        ASSERT_TRUE(Execute("acMeasureStop"));
+        ASSERT_TRUE(Press("acMeasureStop"));
         EXPECT_EQ(pairs.Calls.back(), "stop");
         // Fed at 7, then at 8 (and again at 8 for what the stop routed).
         ASSERT_GE(abscissa->Parses, 2);

@@ -85,7 +85,7 @@ TEST_F(ServiceActions, AParameterOutOfItsRangeIsRefusedAndNeverSent) {
         answers.AnswerText(typed);
         answers.Answer(IDOK);
         answers.Cancel();
-        main->acMeasureParamsExecute();
+        ASSERT_TRUE(main->alMain->Trigger(main->acMeasureParams));
         const QString range = QStringLiteral("целое число от 1 до 2147483647");
         const QString box =
             typed.isEmpty() ? QStringLiteral("Поле \"Частота\" не заполнено.\r\nВведите %1.").arg(range)
@@ -98,7 +98,7 @@ TEST_F(ServiceActions, AParameterOutOfItsRangeIsRefusedAndNeverSent) {
     }
     // The device was only asked, until a value within the range went out.
     answers.AnswerText(QStringLiteral("700"));
-    main->acMeasureParamsExecute();
+    ASSERT_TRUE(main->alMain->Trigger(main->acMeasureParams));
     std::vector<std::string> settings = Matching(RequestsUpTo(bench.Host(0), "FREQ=700"), "FREQ=");
     std::erase(settings, std::string("FREQ=?"));
     EXPECT_EQ(settings, std::vector<std::string>{"FREQ=700"});

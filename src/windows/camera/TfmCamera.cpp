@@ -363,8 +363,8 @@ QAction* TfmCamera::Action(const QString& name) const {
 }
 
 bool TfmCamera::Execute(const QString& name) {
-    if (alCamera->Find(name)) return alCamera->Execute(name);
-    return alControl->Execute(name);
+    if (alCamera->Find(name)) return alCamera->Trigger(name);
+    return alControl->Trigger(name);
 }
 
 bool TfmCamera::Recording() const {

@@ -84,7 +84,8 @@ public:
 
     // The action of that name of alCamera or alControl (tests); an unknown name throws.
     QAction* Action(const QString& name) const;
-    // Runs the action of that name as its button does (tests); true when its handler ran.
+    // Presses the action of that name as its button does, a checkable one's mark changed first (tests);
+    // true when its handler ran.
     bool Execute(const QString& name);
     // The window's step length in frames (the player's Frames).
     int StepLength() const;
