@@ -52,7 +52,7 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
         int mode;
         const char* back;   // the answer to the question at the hub's return
         const char* setup;  // the answer to the abscissa's question, when it comes
-    } cases[] = {{4, "Нет", "OK"}, {5, "Нет", "OK"}, {4, "Нет", "Отмена"},
+    } cases[] = {{4, "Нет", "OK"}, {5, "Нет", "OK"},  {4, "Нет", "Отмена"},
                  {5, "Да", ""},    {4, "Escape", ""}, {5, "×", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.back << " " << c.setup);
@@ -69,38 +69,37 @@ TEST(DependencyReplugProgram, TheCurveGoesOnThroughAReplugWhateverTheAnswers) {
                                                 "+0 action acMeasureSavePoint\n"
                                                 "+0 wait points fmPreProcessTpl 3\n";
         const QByteArray setup = *c.setup ? "+0 press " + QByteArray(c.setup) + "\n" : QByteArray();
-        ASSERT_NO_FATAL_FAILURE(program.Run(
-            kExperimentChosenFromTheStart + "+0 wait idle\n+0 mode " + QByteArray::number(c.mode) +
-            "\n"
-            "+0 press OK\n"
-            "+0 wait shown TfmPreProcessTpl\n"
+        // A run that keeps the table (Нет to its clearing) and plots the points.
+        const QByteArray run =
             "+0 action acMeasureStart\n"
             "+0 press Нет\n"
             "+0 wait measuring\n" +
             points +
             "+0 action acMeasureStop\n"
-            "+0 wait stopped\n"
-            "+0 wait placed\n"
-            "+0 state measured.json\n" +
-            PullAndPlugBackSteps(program, c.back) + setup +
-            "+0 wait linked\n"
-            "+0 wait points TfmV647 0\n"
-            "+0 wait idle\n"
-            "+0 wait placed\n"
-            "+0 state back.json\n"
-            "+0 action acMeasureStart\n"
-            "+0 press Нет\n"
-            "+0 wait measuring\n" +
-            points +
-            "+0 action acMeasureStop\n"
-            "+0 wait stopped\n"
-            "+0 state again.json\n"
-            "+0 quit\n"));
+            "+0 wait stopped\n";
+        ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosenFromTheStart + "+0 wait idle\n+0 mode " +
+                                            QByteArray::number(c.mode) +
+                                            "\n"
+                                            "+0 press OK\n"
+                                            "+0 wait shown TfmPreProcessTpl\n" +
+                                            run +
+                                            "+0 wait placed\n"
+                                            "+0 state measured.json\n" +
+                                            PullAndPlugBackSteps(program, c.back) + setup +
+                                            "+0 wait linked\n"
+                                            "+0 wait points TfmV647 0\n"
+                                            "+0 wait idle\n"
+                                            "+0 wait placed\n"
+                                            "+0 state back.json\n" +
+                                            run +
+                                            "+0 state again.json\n"
+                                            "+0 quit\n"));
         const QString log = cp1251::Decode(program.Read("tarvel.log"));
         // The abscissa is asked when the mode is chosen, and again only after Нет: no dialog is left
         // standing.
         EXPECT_EQ(log.count(QStringLiteral("press OK: pressed")), QByteArrayView(c.setup) == "OK" ? 2 : 1);
-        EXPECT_EQ(log.count(QStringLiteral("press Отмена: pressed")), QByteArrayView(c.setup) == "Отмена" ? 1 : 0);
+        EXPECT_EQ(log.count(QStringLiteral("press Отмена: pressed")),
+                  QByteArrayView(c.setup) == "Отмена" ? 1 : 0);
 
         const QJsonObject measured = program.State("measured.json"), back = program.State("back.json"),
                           again = program.State("again.json");
