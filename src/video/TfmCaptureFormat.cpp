@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Dialogs.h"
+#include "StringTable.h"
 #include "WholeCaptions.h"
 
 TfmCaptureFormat::TfmCaptureFormat(QWidget* owner, const QString& cameraName,
@@ -16,6 +17,7 @@ TfmCaptureFormat::TfmCaptureFormat(QWidget* owner, const QString& cameraName,
     setWindowTitle(cameraName);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Формат видеопотока:"), this);
+    label->setObjectName(QStringLiteral("lbFormat"));
     layout->addWidget(label);
     lbFormats = new QListWidget(this);
     lbFormats->setObjectName(QStringLiteral("lbFormats"));
@@ -43,5 +45,5 @@ QString TfmCaptureFormat::FormatText(const tCaptureFormat& f) {
     const double fps = f.FramesPerSecond;
     const QString rate = std::abs(fps - std::round(fps)) < 0.01 ? QString::number(std::lround(fps))
                                                                 : QString::number(fps, 'f', 2);
-    return QStringLiteral("%1 x %2, %3 кадр/с").arg(f.Width).arg(f.Height).arg(rate);
+    return ActiveStrOf(QStringLiteral("%1 x %2, %3 кадр/с")).arg(f.Width).arg(f.Height).arg(rate);
 }

@@ -177,12 +177,15 @@ void tFigureEditor::BuildLists(QWidget* listParent) {
         auto* list = new QTreeWidget;
         list->setObjectName(QString::fromLatin1(lists[i].name));
         list->setRootIsDecorated(false);
-        list->setHeaderLabels(lists[i].captions);
+        // The tabs' and the columns' titles in the active language.
+        QStringList captions;
+        for (const QString& c : lists[i].captions) captions << ActiveStrOf(c);
+        list->setHeaderLabels(captions);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setUniformRowHeights(true);
-        pcFile->addTab(list, QString::fromUtf8(lists[i].tab));
+        pcFile->addTab(list, ActiveStrOf(QString::fromUtf8(lists[i].tab)));
         *targets[i] = list;
         connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] { ListSelectionChanged(list); });
         connect(list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { RowClicked(row); });

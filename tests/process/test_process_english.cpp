@@ -9,8 +9,10 @@
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
 #include "TValueListEditor.h"
+#include "TfmLinearization.h"
 #include "TfmProcessExt.h"
 #include "TfmProcessSpring.h"
+#include "WhenModal.h"
 
 TEST(ProcessEnglish, EveryTextOfTheWindowIsEnglish) {
     EnglishMode english;
@@ -68,4 +70,47 @@ TEST(ProcessEnglish, TheSecondTableWindowsTakeTheProcessingWindowsTextsAndTheirO
     check(&ext);
     TfmProcessSpring spring(nullptr);
     check(&spring);
+}
+
+// The second tables' column titles (the oscillation periods', the intervals') and the linearization
+// dialog a column's title button opens; the linearizations' names are the experiment's own.
+TEST(ProcessEnglish, TheSecondTablesAndTheLinearizationDialogSpeakEnglish) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    tMyExperiment e;
+    e.Process = {QStringLiteral("tsTable.TabVisible=TRUE")};
+    e.Table = FloatFields({"X"});
+    TfmProcessSpring spring(nullptr);
+    TfmProcessExt ext(nullptr);
+    for (TfmProcessTwoTables* w : {static_cast<TfmProcessTwoTables*>(&spring), static_cast<TfmProcessTwoTables*>(&ext)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->LoadExperiment(e);
+        w->show();
+        w->pcProcess->setCurrentWidget(w->tsTable2);
+        QApplication::processEvents();
+        const QStringList russian = RussianTexts(w);
+        EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+        w->hide();
+    }
+    EXPECT_EQ(spring.dbgeTable1->ColumnByFieldName(QStringLiteral(":_T_Q747/:K"))->Title().Caption,
+              QStringLiteral("Period T, s"));
+
+    QStringList table = FloatFields({"N", "_Linearization1"});
+    table << "_Linearization1_Count=2"
+          << "_Linearization1_0_Function=:N"
+          << "_Linearization1_0_Caption=x"
+          << "_Linearization1_1_Function=1/:N"
+          << "_Linearization1_1_Caption=1/x";
+    auto w = LoadProcess({{QStringLiteral("tsTable.TabVisible=TRUE")}, table});
+    w->show();
+    QString title;
+    QStringList russian;
+    WhenModal<TfmLinearization>([&](TfmLinearization* d) {
+        title = d->windowTitle();
+        russian = RussianTexts(d);
+        d->reject();
+    });
+    w->dbgeTableTitleBtnClick(w->dbgeTable->Columns(1));
+    EXPECT_EQ(title, QStringLiteral("Linearization type"));
+    EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
 }

@@ -53,6 +53,8 @@ QLineEdit* LabeledEdit(QWidget* parent, QFormLayout* form, const char* name, con
     edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(readOnly);
     form->addRow(label, edit);
+    // The caption by name ("lbeCount"'s is "lbCount"), for the language files.
+    form->labelForField(edit)->setObjectName(QStringLiteral("lb") + QString::fromLatin1(name + 3));
     return edit;
 }
 
@@ -79,7 +81,7 @@ TfmCalibrate::TfmCalibrate(QWidget* owner, char table) : QDialog(owner), bbOkTag
     auto* layout = new QVBoxLayout(this);
     vleData = new TValueListEditor(this);
     vleData->setObjectName(QStringLiteral("vleData"));
-    vleData->SetTitles(QStringLiteral("Значение"), QStringLiteral("Величина"));
+    vleData->SetTitles(ActiveStrOf(QStringLiteral("Значение")), ActiveStrOf(QStringLiteral("Величина")));
     // Keys and values are typed in place; Insert adds a row.
     vleData->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);

@@ -159,7 +159,7 @@ void TfmCamera::BuildForm() {
     pnCamera->setObjectName(QStringLiteral("pnCamera"));
     pnCamera->setAutoFillBackground(true);
     pnCamera->setPalette(black);
-    pcMain->addTab(tsCamera, QStringLiteral("&Камера"));
+    pcMain->addTab(tsCamera, ActiveStrOf(QStringLiteral("&Камера")));
     tsCamera->installEventFilter(this);
 
     tsFile = new QWidget;
@@ -200,7 +200,7 @@ void TfmCamera::BuildForm() {
     pnProcess = new QWidget(slH);
     pnProcess->setObjectName(QStringLiteral("pnProcess"));
     BuildFigureTools();
-    pcMain->addTab(tsFile, QStringLiteral("&Файл"));
+    pcMain->addTab(tsFile, ActiveStrOf(QStringLiteral("&Файл")));
     pcMain->setCurrentWidget(tsCamera);
 
     stbCamera = new QWidget(this);

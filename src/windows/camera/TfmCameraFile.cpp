@@ -25,6 +25,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "LogFile.h"
+#include "StringTable.h"
 #include "TModMediaPlayer.h"
 #include "TextFile.h"
 #include "TfmCamera.h"
@@ -125,7 +126,7 @@ void TfmCamera::SetPageCaption(const QString& caption) {
 }
 
 void TfmCamera::ClearFileCaption() {
-    pcMain->setTabText(pcMain->indexOf(tsFile), QStringLiteral("Файл"));
+    pcMain->setTabText(pcMain->indexOf(tsFile), ActiveStrOf(QStringLiteral("Файл")));
 }
 
 void TfmCamera::AddAxisIfNone() {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "FormatFloat.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 TfmVideoFileInfo::TfmVideoFileInfo(QWidget* owner, const tAviFileInfo& info, const QString& fileName)
@@ -20,7 +21,8 @@ TfmVideoFileInfo::TfmVideoFileInfo(QWidget* owner, const tAviFileInfo& info, con
     auto* layout = new QVBoxLayout(this);
     vleData = new QTableWidget(0, 2, this);
     vleData->setObjectName(QStringLiteral("vleData"));
-    vleData->setHorizontalHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значение")});
+    vleData->setHorizontalHeaderLabels(
+        {ActiveStrOf(QStringLiteral("Параметр")), ActiveStrOf(QStringLiteral("Значение"))});
     vleData->verticalHeader()->hide();
     vleData->horizontalHeader()->setStretchLastSection(true);
     vleData->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -31,10 +33,11 @@ TfmVideoFileInfo::TfmVideoFileInfo(QWidget* owner, const tAviFileInfo& info, con
     connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(bbOK, 0, Qt::AlignHCenter);
 
+    // Each row's name in the active language.
     auto add = [this](const QString& name, const QString& value) {
         const int row = vleData->rowCount();
         vleData->insertRow(row);
-        vleData->setItem(row, 0, new QTableWidgetItem(name));
+        vleData->setItem(row, 0, new QTableWidgetItem(ActiveStrOf(name)));
         vleData->setItem(row, 1, new QTableWidgetItem(value));
     };
     // A video slower than half a frame per second counts as one frame per second.
@@ -43,7 +46,7 @@ TfmVideoFileInfo::TfmVideoFileInfo(QWidget* owner, const tAviFileInfo& info, con
     const QFileInfo file(fileName);
     if (file.exists())
         add(QStringLiteral("Размер файла"),
-            FormatFloat(QStringLiteral("0.0"), file.size() / 1024.0) + QStringLiteral(" Кб"));
+            FormatFloat(QStringLiteral("0.0"), file.size() / 1024.0) + u' ' + ActiveStrOf(QStringLiteral("Кб")));
     add(QStringLiteral("Разрешение"), QStringLiteral("%1x%2").arg(info.Width).arg(info.Height));
     // "nn:ss.z": minutes, seconds and the milliseconds without leading zeros.
     const long long ms = std::llround(double(info.Length) / fps * 1000.0);

@@ -22,7 +22,9 @@ TfmVideoStep::TfmVideoStep(QWidget* owner, int frameCount, int framesPerSecond) 
     FFrameCount = frameCount;
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Длительность одного шага составляет :"), this));
+    auto* lbStep = new QLabel(QStringLiteral("Длительность одного шага составляет :"), this);
+    lbStep->setObjectName(QStringLiteral("lbStep"));
+    layout->addWidget(lbStep);
     auto* grid = new QGridLayout;
     rbTime = new QRadioButton(QStringLiteral("Секунд"), this);
     rbTime->setObjectName(QStringLiteral("rbTime"));

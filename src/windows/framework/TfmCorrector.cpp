@@ -11,6 +11,7 @@
 
 #include "Dialogs.h"
 #include "FormatFloat.h"
+#include "StringTable.h"
 #include "TValueListEditor.h"
 #include "TfmGain.h"
 #include "Utils.h"
@@ -25,7 +26,7 @@ TfmCorrector::TfmCorrector(QWidget* owner) : TOkCancelDialog(owner) {
     auto* layout = new QVBoxLayout(this);
     vleData = new TValueListEditor(this);
     vleData->setObjectName(QStringLiteral("vleData"));
-    vleData->SetTitles(QStringLiteral("Ключ"), QStringLiteral("Значение"));
+    vleData->SetTitles(ActiveStrOf(QStringLiteral("Ключ")), ActiveStrOf(QStringLiteral("Значение")));
     vleData->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     layout->addWidget(vleData);

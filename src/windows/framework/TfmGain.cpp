@@ -67,6 +67,9 @@ TfmGain::TfmGain(QWidget* owner) : TOkCancelDialog(owner) {
     udOffset->setRange(0, 255);
     udOffset->setValue(0);
     form->addRow(QStringLiteral("&Смещение :"), udOffset);
+    // The captions by name, for the language files.
+    form->labelForField(coeffRow)->setObjectName(QStringLiteral("lbCoeff"));
+    form->labelForField(udOffset)->setObjectName(QStringLiteral("lbOffset"));
     layout->addLayout(form);
     AddButtons(layout);
 

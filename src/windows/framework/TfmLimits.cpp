@@ -20,7 +20,8 @@
 
 TfmLimits::TfmLimits(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmLimits"));
-    setWindowTitle(QStringLiteral("Ось "));
+    // The axis's name follows the caption: the caption is the active language's entry.
+    setWindowTitle(ActiveStrOf(QStringLiteral("Ось ")));
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
@@ -34,6 +35,9 @@ TfmLimits::TfmLimits(QWidget* owner) : TOkCancelDialog(owner) {
     lbeHigh->setObjectName(QStringLiteral("lbeHigh"));
     form->addRow(QStringLiteral("&Нижний предел :"), lbeLow);
     form->addRow(QStringLiteral("&Верхний предел :"), lbeHigh);
+    // The captions by name, for the language files.
+    form->labelForField(lbeLow)->setObjectName(QStringLiteral("lbLow"));
+    form->labelForField(lbeHigh)->setObjectName(QStringLiteral("lbHigh"));
     layout->addWidget(gbLimits);
     AddButtons(layout, false);
     connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });

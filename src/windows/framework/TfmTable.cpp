@@ -15,6 +15,7 @@
 #include "FormatFloat.h"
 #include "NumberFormat.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "TColumnEh.h"
 #include "TDBGridEh.h"
 #include "TField.h"
@@ -56,7 +57,8 @@ private:
 
 TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindow()) {
     setObjectName(QStringLiteral("fmTable"));
-    setWindowTitle(QStringLiteral("Таблица"));
+    // The window's row and name follow the caption: the caption is the active language's entry.
+    setWindowTitle(ActiveStrOf(QStringLiteral("Таблица")));
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint);

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 
 #include "StringList.h"
+#include "StringTable.h"
 #include "Utils.h"
 #include "tMultiSensorInfo.h"
 
@@ -83,14 +84,15 @@ QComboBox* TfrSettings::AddCombo(const QString& label, const char* name, const Q
                                  int selected) {
     auto* combo = new QComboBox(this);
     combo->setObjectName(QString::fromLatin1(name));
-    combo->addItems(items);
+    // The captions and the items in the active language.
+    for (const QString& item : items) combo->addItem(ActiveStrOf(item));
     combo->setCurrentIndex(selected);
-    form_->addRow(label, combo);
+    form_->addRow(ActiveStrOf(label), combo);
     return combo;
 }
 
 QCheckBox* TfrSettings::AddCheck(const QString& caption, const char* name) {
-    auto* check = new QCheckBox(caption, this);
+    auto* check = new QCheckBox(ActiveStrOf(caption), this);
     check->setObjectName(QString::fromLatin1(name));
     form_->addRow(check);
     return check;

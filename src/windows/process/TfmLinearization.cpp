@@ -23,6 +23,7 @@ TfmLinearization::TfmLinearization(QWidget* owner) : TOkCancelDialog(owner) {
     bevel->setFrameShadow(QFrame::Sunken);
     layout->addWidget(bevel);
     auto* label = new QLabel(QStringLiteral("&Линеаризация :"), this);
+    label->setObjectName(QStringLiteral("lbLin"));
     cbLin = new QComboBox(this);
     cbLin->setObjectName(QStringLiteral("cbLin"));
     cbLin->setFixedWidth(174);

@@ -64,13 +64,13 @@ void TfmProcessExt::CreateSecondPage() {
          QStringLiteral("tbTable1SavePoint=acTableSavePoint")}));
 
     TColumnEh* start = dbgeTable1->ColumnByFieldName(QStringLiteral("_T_G747_1"));
-    start->Title().Caption = QStringLiteral("to, с");
+    start->Title().Caption = ActiveStrOf(QStringLiteral("to, с"));
     start->SetReadOnly(true);
     TColumnEh* distance = dbgeTable1->ColumnByFieldName(QStringLiteral("S"));
-    distance->Title().Caption = QStringLiteral("S, м");
+    distance->Title().Caption = ActiveStrOf(QStringLiteral("S, м"));
     distance->Title().TitleButton = true;
     TColumnEh* number = dbgeTable1->ColumnByFieldName(QStringLiteral("N"));
-    number->Title().Caption = QStringLiteral("Номер");
+    number->Title().Caption = ActiveStrOf(QStringLiteral("Номер"));
     number->SetReadOnly(true);
     // The number comes first, then the interval's start and its distance.
     dbgeTable1->MoveColumn(2, 0);

@@ -15,6 +15,7 @@
 #include "Cp1251.h"
 #include "FormulaEvaluator.h"
 #include "NumberFormat.h"
+#include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 #include "TJvMemoryData.h"
@@ -44,10 +45,10 @@ void TfmProcessSpring::CreateSecondTable() {
         t->AddFieldDef(QStringLiteral("_T_Q747"), ftFloat);
         t->AddFieldDef(QStringLiteral("K"), ftInteger);
         t->AddFieldDef(kPeriod, ftFloat);
-        t->Fields(0)->SetDisplayLabel(QStringLiteral("Номер"));
-        t->Fields(1)->SetDisplayLabel(QStringLiteral("dt, с"));
+        t->Fields(0)->SetDisplayLabel(ActiveStrOf(QStringLiteral("Номер")));
+        t->Fields(1)->SetDisplayLabel(ActiveStrOf(QStringLiteral("dt, с")));
         t->Fields(1)->SetDisplayFormat(QStringLiteral("0.000"));
-        t->Fields(3)->SetDisplayLabel(QStringLiteral("Период, с"));
+        t->Fields(3)->SetDisplayLabel(ActiveStrOf(QStringLiteral("Период, с")));
         t->Fields(3)->SetDisplayFormat(QStringLiteral("0.000"));
     });
     AddCommands({
@@ -80,7 +81,7 @@ void TfmProcessSpring::CreateSecondPage() {
     QVBoxLayout* l = CreatePage2();
     dbgeTable1->ColumnByFieldName(QStringLiteral("K"))->Title().Caption = QStringLiteral("n");
     TColumnEh* period = dbgeTable1->ColumnByFieldName(kPeriod);
-    period->Title().Caption = QStringLiteral("Период T, с");
+    period->Title().Caption = ActiveStrOf(QStringLiteral("Период T, с"));
     // The period is computed, never typed.
     period->SetReadOnly(true);
     dbgeTable1->SetFooterRowCount(1);
