@@ -65,8 +65,8 @@ TEST(CameraEnglish, TheCameraWindowAndTheVideoDialogsSpeakEnglish) {
     ASSERT_TRUE(english.Active());
     TestFolder folder;
     ScriptedAnswerer answers;
-    ASSERT_NO_FATAL_FAILURE(InstallCameras(
-        folder, "[camera]\nname = " + kCameraName.toUtf8() + "\nid = demo-1\nformats = 640x480@25, 320x240@30\n"));
+    ASSERT_NO_FATAL_FAILURE(InstallCameras(folder, "[camera]\nname = " + kCameraName.toUtf8() +
+                                                       "\nid = demo-1\nformats = 640x480@25, 320x240@30\n"));
     const QString video = folder.Path(QStringLiteral("v.avi"));
     ASSERT_TRUE(WriteVideo(video, 50));
     TfmCamera window(nullptr);
@@ -88,7 +88,9 @@ TEST(CameraEnglish, TheCameraWindowAndTheVideoDialogsSpeakEnglish) {
     const Case cases[] = {
         {"camera page", readWindow, QStringLiteral("Video capture device")},
         {"compression",
-         [&] { return OpenAndRead<TfmVideoCompress>([&] { window.Execute(QStringLiteral("acViewCompress")); }); },
+         [&] {
+             return OpenAndRead<TfmVideoCompress>([&] { window.Execute(QStringLiteral("acViewCompress")); });
+         },
          QStringLiteral("Compression parameters")},
         // Captioned with the camera's device name.
         {"capture format",
@@ -105,12 +107,15 @@ TEST(CameraEnglish, TheCameraWindowAndTheVideoDialogsSpeakEnglish) {
          [&] {
              window.OpenVideo(video);
              QApplication::processEvents();
-             EXPECT_EQ(window.pcMain->tabText(window.pcMain->indexOf(window.tsCamera)), QStringLiteral("&Camera"));
+             EXPECT_EQ(window.pcMain->tabText(window.pcMain->indexOf(window.tsCamera)),
+                       QStringLiteral("&Camera"));
              return readWindow();
          },
          QStringLiteral("Video capture device")},
         {"step length",
-         [&] { return OpenAndRead<TfmVideoStep>([&] { window.Execute(QStringLiteral("acVideoStepSize")); }); },
+         [&] {
+             return OpenAndRead<TfmVideoStep>([&] { window.Execute(QStringLiteral("acVideoStepSize")); });
+         },
          QStringLiteral("Step length")},
         {"file information",
          [&] {
@@ -120,7 +125,8 @@ TEST(CameraEnglish, TheCameraWindowAndTheVideoDialogsSpeakEnglish) {
                  // The rows' names and the size's unit too.
                  static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
                  for (const auto& [name, value] : d->Rows())
-                     if (cyrillic.match(name + value).hasMatch()) seen.russian << name + QStringLiteral(": ") + value;
+                     if (cyrillic.match(name + value).hasMatch())
+                         seen.russian << name + QStringLiteral(": ") + value;
                  d->reject();
              });
              window.Execute(QStringLiteral("acProcessInfo"));

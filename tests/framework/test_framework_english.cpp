@@ -116,7 +116,8 @@ TEST(FrameworkEnglish, TheSharedDialogsSpeakEnglish) {
         EXPECT_EQ(seen.title, c.title);
         // The table's columns are the window's data header, as the window gives it.
         for (const QString& column : header)
-            seen.russian.removeIf([&column](const QString& t) { return t.endsWith(QStringLiteral(" column: ") + column); });
+            seen.russian.removeIf(
+                [&column](const QString& t) { return t.endsWith(QStringLiteral(" column: ") + column); });
         EXPECT_TRUE(seen.russian.isEmpty()) << seen.russian.join(u'\n').toStdString();
     }
     delete w->SubWindow();

@@ -20,7 +20,8 @@ TEST(SettingsDialogEnglish, EveryKindOfPageSpeaksEnglish) {
     TfmSettings dialog(&owner);
     QStringList tabs;
     int channel = 0;
-    for (const char* code : {"V679", "V673", "G079", "S047", "S072", "D971", "R617", "F547", "U949", "R773", "U970"}) {
+    for (const char* code :
+         {"V679", "V673", "G079", "S047", "S072", "D971", "R617", "F547", "U949", "R773", "U970"}) {
         tMultiSensorInfo record;
         record.Name = QStringLiteral("Акселерометр");
         record.HwName = QString::fromLatin1(code);

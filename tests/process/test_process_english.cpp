@@ -82,7 +82,8 @@ TEST(ProcessEnglish, TheSecondTablesAndTheLinearizationDialogSpeakEnglish) {
     e.Table = FloatFields({"X"});
     TfmProcessSpring spring(nullptr);
     TfmProcessExt ext(nullptr);
-    for (TfmProcessTwoTables* w : {static_cast<TfmProcessTwoTables*>(&spring), static_cast<TfmProcessTwoTables*>(&ext)}) {
+    for (TfmProcessTwoTables* w :
+         {static_cast<TfmProcessTwoTables*>(&spring), static_cast<TfmProcessTwoTables*>(&ext)}) {
         SCOPED_TRACE(w->objectName().toStdString());
         w->LoadExperiment(e);
         w->show();

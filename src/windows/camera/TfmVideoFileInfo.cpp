@@ -45,8 +45,8 @@ TfmVideoFileInfo::TfmVideoFileInfo(QWidget* owner, const tAviFileInfo& info, con
     add(QStringLiteral("Имя файла"), fileName);
     const QFileInfo file(fileName);
     if (file.exists())
-        add(QStringLiteral("Размер файла"),
-            FormatFloat(QStringLiteral("0.0"), file.size() / 1024.0) + u' ' + ActiveStrOf(QStringLiteral("Кб")));
+        add(QStringLiteral("Размер файла"), FormatFloat(QStringLiteral("0.0"), file.size() / 1024.0) + u' ' +
+                                                ActiveStrOf(QStringLiteral("Кб")));
     add(QStringLiteral("Разрешение"), QStringLiteral("%1x%2").arg(info.Width).arg(info.Height));
     // "nn:ss.z": minutes, seconds and the milliseconds without leading zeros.
     const long long ms = std::llround(double(info.Length) / fps * 1000.0);
