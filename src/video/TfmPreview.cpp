@@ -8,6 +8,7 @@
 
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "StringTable.h"
 #include "TdxCaptureManager.h"
 #include "TfmVideoSelect.h"
 
@@ -44,7 +45,9 @@ TfmPreview::TfmPreview(QWidget* owner) : QDialog(owner) {
             FCaptureManager->SetVideoCaptureDeviceName(names[1]);
         } else {
             TfmVideoSelect select(this);
-            select.cbSource->addItems(TdxCaptureManager::ShownNames(names));
+            QStringList shown = TdxCaptureManager::ShownNames(names);
+            shown.front() = ActiveStrOf(kNone);  // "no camera" in the active language
+            select.cbSource->addItems(shown);
             select.cbSource->setCurrentIndex(0);
             if (select.exec() != QDialog::Accepted || select.cbSource->currentIndex() <= 0)
                 throw Exception(kDeclined);

@@ -73,6 +73,8 @@ TEST(CameraEnglish, TheCameraWindowAndTheVideoDialogsSpeakEnglish) {
     window.resize(1011, 613);
     window.show();
     QApplication::processEvents();
+    // The camera list's entry of no camera.
+    EXPECT_EQ(window.cbCamera->itemText(0), QStringLiteral("None"));
 
     struct Case {
         const char* name;
@@ -176,6 +178,7 @@ TEST(CameraEnglish, ThePhotoPreviewAndItsCameraChoiceSpeakEnglish) {
     Seen choice;
     WhenModal<TfmVideoSelect>([&choice](TfmVideoSelect* d) {
         choice = Read(d);
+        EXPECT_EQ(d->cbSource->itemText(0), QStringLiteral("None"));
         d->cbSource->setCurrentIndex(1);
         d->bbOK->click();
     });

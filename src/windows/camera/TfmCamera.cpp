@@ -312,7 +312,8 @@ void TfmCamera::Construct() {
     // The list shows each camera's name as a person reads it; the device's own name, which the
     // manager looks the camera up by, goes with the entry.
     cbCamera->clear();
-    cbCamera->addItem(kNone);
+    // "No camera" reads in the active language; the name the manager is given stays the same.
+    cbCamera->addItem(ActiveStrOf(kNone), kNone);
     const QStringList shown = TdxCaptureManager::ShownNames(cameras);
     for (qsizetype i = 0; i < cameras.size(); ++i) cbCamera->addItem(shown[i], cameras[i]);
     cbCamera->setCurrentIndex(cbCamera->count() >= 2 ? 1 : 0);
