@@ -535,7 +535,7 @@ public:
     bool RunListing() const override { return IsListing(); }
     std::vector<tDeviceCandidate> RunCandidates(uint8_t type) override;
     bool RunKeepData() override { return KeepRemovedDevicesData(); }
-    QWidget* RunBoxOwner() const override { return const_cast<TfmMain*>(this); }
+    QWidget* RunBoxOwner() override { return this; }
     bool RunTakeOver(const tDevice* gone, const std::shared_ptr<tDevice>& device,
                      const tDeviceInfo& info) override;
     void RunAttach(const std::shared_ptr<tDevice>& device, const tDeviceInfo& info) override;
@@ -552,14 +552,17 @@ public:
     // another number of channels or the old device is no longer listed.
     bool TakeOverDevice(const tDevice* old, const std::shared_ptr<tDevice>& device, const tDeviceInfo& info);
 
-    // The Bluetooth presence poll: a lost sensor's window closes once the user gives up its data, and
-    // reopens where it was when another sensor answers on the link; a sensor kept with its window is
-    // taken back as it was when it answers again with its own serial number.
+    // The Bluetooth presence poll's period (tDevicePresence::PollBluetooth), unless a wait holds a
+    // device: a lost sensor's window closes once the user gives up its data, and reopens where it was
+    // when another sensor answers on the link; a sensor kept with its window is taken back as it was
+    // when it answers again with its own serial number.
     void tmBTTimer();
-    // The sensors lost with their windows kept, by device, with the serial number each last had.
-    std::map<const tDevice*, QString> KeptBluetoothSensors;
-    // How many times a returning sensor's row is checked before the poll gives up on it.
-    static constexpr int kRecheckAttempts = 5;
+    // What the poll asks of the chapter (TfmMainPresence.cpp).
+    bool RunChannelListed(int channel) const override;
+    bool RunChannelWindowOpen(int channel) const override;
+    bool RunKeepWindowPlace(tDevice* device, int channel) override;
+    void RunSensorLost(int channel) override;
+    void RunSensorChanged(tDevice* device, int channel, const tDeviceInfo& info, int attempts) override;
 
     // Periodic single readings (unreachable: their actions stay hidden and disabled).
     void acMeasureOnceExecute();

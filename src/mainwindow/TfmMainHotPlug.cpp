@@ -114,7 +114,7 @@ void TfmMain::DropDevice(size_t index, int base) {
     // The dependency window's sources name channels: they close up with the windows.
     DropDependencySources(base, count);
     WindowConfigs.erase(device);
-    KeptBluetoothSensors.erase(device);
+    Run->Presence().ForgetSensor(device);
     Devices.erase(Devices.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

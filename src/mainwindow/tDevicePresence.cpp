@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "AppParams.h"
 #include "BoxOwners.h"
 #include "Device.h"
 #include "Dialogs.h"
@@ -294,4 +295,64 @@ void tDevicePresence::DropReplacedDevices() {
         ++i;
     }
     site_.RunHoldList(false);
+}
+
+void tDevicePresence::ForgetSensor(const tDevice* device) {
+    if (device)
+        keptSensors_.erase(device);
+    else
+        keptSensors_.clear();
+}
+
+void tDevicePresence::PollBluetooth() {
+    const bool logPing = FindCmdLineSwitch(QStringLiteral("LOG_PING"));
+    const std::vector<std::shared_ptr<tDevice>>& devices = site_.RunDevices();
+    // A device freed since the last poll keeps no sensor.
+    std::erase_if(keptSensors_, [&devices](const auto& entry) {
+        return std::none_of(devices.begin(), devices.end(),
+                            [&](const std::shared_ptr<tDevice>& d) { return d.get() == entry.first; });
+    });
+    try {
+        int base = 0;
+        for (size_t i = 0; i < devices.size(); ++i) {
+            tDevice* d = devices[i].get();
+            const int b = base;
+            base += d->GetPortCount(false);
+            if (!d->IsBluetoothSerial() || d->IsRunning()) continue;
+            if (!site_.RunChannelListed(b)) continue;
+            const QString known = d->GetSerial();
+            tDeviceInfo info;
+            const auto kept = keptSensors_.find(d);
+            if (!d->GetInfo(info, logPing)) {
+                // A window goes only once the user gives up its data, as after a USB removal; the
+                // question comes once per loss.
+                if (kept == keptSensors_.end() && site_.RunChannelWindowOpen(b)) {
+                    if (site_.RunKeepData())
+                        keptSensors_[d] = known;
+                    else
+                        site_.RunKeepWindowPlace(d, b);
+                }
+                if (!keptSensors_.count(d)) site_.RunSensorLost(b);
+                LogLine(d->GetDisplayName() + QStringLiteral(" BT sensor disconnected"));
+                continue;
+            }
+            if (kept != keptSensors_.end()) {
+                // The sensor kept with its window is back as it was: nothing to reopen.
+                const QString serial = kept->second;
+                keptSensors_.erase(kept);
+                if (info.Serial == serial) continue;
+            }
+            if (info.Serial == known) continue;
+
+            LogLine(site_.RunKeepWindowPlace(d, b) ? QStringLiteral("OLD FORM FOUND!")
+                                                   : QStringLiteral("OLD FORM NOT FOUND!"));
+            site_.RunSensorLost(b);
+            LogLine(d->GetDisplayName() + QStringLiteral(" BT sensor changed"));
+            site_.RunSensorChanged(d, b, info, kRecheckAttempts);
+        }
+    } catch (const Exception& e) {
+        LogLine(e.Message());
+    } catch (const std::exception& e) {
+        LogLine(QString::fromLocal8Bit(e.what()));
+    }
 }

@@ -1,14 +1,15 @@
 #pragma once
 // Devices that go and come back, on the measurement run's side: the USB notices, followed once they
-// have settled, the removal pass that takes the devices which no longer answer out of the run, and the
-// arrival pass that attaches what was plugged in, a device that came back taking its place again. It
-// decides what becomes of each device (left, dropped, taken back at its place, attached behind the
-// others) and leaves the rows, the windows and the boxes to the chapter, which it reaches through
-// tRunSite.
+// have settled, the removal pass that takes the devices which no longer answer out of the run, the
+// arrival pass that attaches what was plugged in, a device that came back taking its place again, and
+// the Bluetooth presence poll. It decides what becomes of each device (left, dropped, taken back at its
+// place, attached behind the others; a sensor lost, kept, back or changed) and leaves the rows, the
+// windows and the boxes to the chapter, which it reaches through tRunSite.
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class tDevice;
@@ -48,6 +49,17 @@ public:
     // The answer of the question in the arrival under way: 0 while not asked, else IDYES or IDNO.
     int ReplugAnswer() const { return replugAnswer_; }
 
+    // The Bluetooth presence poll, once per period: every idle device on a Bluetooth link is asked for
+    // its identification. A sensor that stops answering has its row unchecked (its window closing) and
+    // its window's place kept once the user gives up the window's data; kept, the window stays as it is
+    // until the same sensor answers again. A sensor that answers with another serial number has its row
+    // take the new identification and checked again, the reopened window going where the old one stood.
+    void PollBluetooth();
+    // The device is gone or was replaced: it keeps no lost sensor (null: every device).
+    void ForgetSensor(const tDevice* device);
+    // How many times a returning sensor's row is checked before the poll gives up on it.
+    static constexpr int kRecheckAttempts = 5;
+
 private:
     static constexpr unsigned kRemoval = 1, kArrival = 2;
     int SettleMs() const;
@@ -68,4 +80,6 @@ private:
     bool running_ = false;
     bool arriving_ = false;
     int replugAnswer_ = 0;
+    // The sensors lost with their windows kept, by device, with the serial number each last had.
+    std::map<const tDevice*, QString> keptSensors_;
 };

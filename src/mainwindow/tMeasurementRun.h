@@ -71,7 +71,7 @@ public:
     // The removal's question ("Продолжить работу с данными?"): true when the user goes on with the data.
     virtual bool RunKeepData() = 0;
     // The window a pass's boxes belong to.
-    virtual QWidget* RunBoxOwner() const = 0;
+    virtual QWidget* RunBoxOwner() = 0;
     // The device that came back takes the place of the gone one, its channels, rows and windows; false,
     // with nothing changed, when it cannot (another number of channels, the gone one no longer listed).
     virtual bool RunTakeOver(const tDevice* gone, const std::shared_ptr<tDevice>& device,
@@ -93,6 +93,18 @@ public:
     virtual void RunHotPlugShown(bool arrival) = 0;
     // A pass has ended: a close of the chapter put off meanwhile comes now.
     virtual void RunHotPlugEnded() = 0;
+    // The Bluetooth presence poll's. Whether the channel has its row in the sensor list.
+    virtual bool RunChannelListed(int channel) const = 0;
+    // Whether the channel's measurement window is open (one whose frame is hidden holds it no more).
+    virtual bool RunChannelWindowOpen(int channel) const = 0;
+    // The place of the channel's open window kept for the device, where its window opens again; false
+    // when no window is open.
+    virtual bool RunKeepWindowPlace(tDevice* device, int channel) = 0;
+    // The channel's sensor is lost or changed: its row is unchecked (its window closing).
+    virtual void RunSensorLost(int channel) = 0;
+    // Another sensor answers on the device's link: the channel's row takes its identification and is
+    // checked again, at most attempts times, and its window goes to the place kept for the device.
+    virtual void RunSensorChanged(tDevice* device, int channel, const tDeviceInfo& info, int attempts) = 0;
 };
 
 class tMeasurementRun : public QObject {

@@ -109,7 +109,7 @@ public:
         Events.push_back("asked");
         return KeepData;
     }
-    QWidget* RunBoxOwner() const override { return nullptr; }
+    QWidget* RunBoxOwner() override { return nullptr; }
     bool RunTakeOver(const tDevice* gone, const std::shared_ptr<tDevice>& device, const tDeviceInfo&) override {
         for (std::shared_ptr<tDevice>& d : Devices)
             if (d.get() == gone) {
@@ -140,6 +140,22 @@ public:
     void RunHotPlugBegins() override {}
     void RunHotPlugShown(bool arrival) override { Events.push_back(arrival ? "arrival shown" : "removal shown"); }
     void RunHotPlugEnded() override {}
+    bool RunChannelListed(int channel) const override { return channel < ListedRows; }
+    bool RunChannelWindowOpen(int channel) const override { return RunChannelsShown(channel, 1); }
+    bool RunKeepWindowPlace(tDevice*, int channel) override {
+        if (!RunChannelWindowOpen(channel)) return false;
+        Events.push_back("place " + std::to_string(channel));
+        return true;
+    }
+    // Unchecking a row closes its window; checking it opens one.
+    void RunSensorLost(int channel) override {
+        Events.push_back("lost " + std::to_string(channel));
+        std::erase_if(Windows, [&](const auto& w) { return w->Tag == channel; });
+    }
+    void RunSensorChanged(tDevice*, int channel, const tDeviceInfo& info, int) override {
+        Events.push_back("changed " + std::to_string(channel) + " " + info.Serial.toStdString());
+        Open(channel);
+    }
 
     RunWindow* Open(int tag, bool failing = false) {
         Windows.push_back(std::make_unique<RunWindow>(tag, Events, failing));
@@ -161,6 +177,7 @@ public:
     int Abscissa = -1;
     bool Measuring = false;
     bool KeepData = true;
+    int ListedRows = 0;
     mutable tSettings settings;
     ::Events Events;
     QStringList Warnings;
@@ -608,4 +625,62 @@ TEST_F(RunFixture, AHubPluggedBackDuringAModeFiveRunTakesItsPlaceAndTheSetUpStay
     ASSERT_EQ(curves.Points()[0].size(), 1u);
     const std::string x = std::to_string(static_cast<int>(abscissa->Received.size()));
     EXPECT_EQ(curves.Points()[0][0].substr(0, x.size() + 1), x + ":");
+}
+
+// The presence poll over a hub and a sensor on a Bluetooth serial link (channel 4), step by step: a
+// lost sensor's window goes once its data is given up (its place kept), and is asked about once; the
+// link answering with another sensor gives the row that sensor and its window again; a sensor kept
+// with its window is taken back as it was. The hub is never asked.
+TEST_F(RunFixture, ThePresencePollFollowsASensorOnABluetoothLink) {
+    site.Devices = {bench.Open(SimHub())};
+    ASSERT_TRUE(site.Devices[0]);
+    sim::DeviceConfig direct = SimDirect("V647");
+    direct.sensors[0].serial = "1";
+    sim::SimPtyHost host(direct);
+    const QString path = QString::fromStdString(host.SlavePath());
+    tSerialPort::SetTestModemStatus(path, ftdi::MS_RLSD_ON);
+    struct Release {
+        QString path;
+        ~Release() { tSerialPort::SetTestModemStatus(path, -1); }
+    } release{path};
+    auto sensor = std::make_shared<tDevice>(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM,
+                                            &site.settings, true);
+    QString error;
+    ASSERT_TRUE(sensor->Init(error)) << error.toStdString();
+    tDeviceInfo info;
+    ASSERT_TRUE(sensor->GetInfo(info, false));
+    site.Devices.push_back(sensor);
+    site.ListedRows = 5;
+    site.Open(0);
+    site.Open(4);
+
+    struct Step {
+        const char* name;
+        sim::Fault fault;
+        const char* serial;
+        bool keep;
+        Events events;
+    };
+    const Step steps[] = {
+        {"present", sim::Fault::None, nullptr, false, {}},
+        {"lost, given up", sim::Fault::Silent, nullptr, false, {"asked", "place 4", "lost 4"}},
+        {"still lost", sim::Fault::Silent, nullptr, false, {"lost 4"}},
+        {"another sensor on the link", sim::Fault::None, "77", false, {"lost 4", "changed 4 77"}},
+        {"present again", sim::Fault::None, nullptr, false, {}},
+        {"lost, kept", sim::Fault::Silent, nullptr, true, {"asked"}},
+        {"still lost, not asked again", sim::Fault::Silent, nullptr, true, {}},
+        {"back with its own serial", sim::Fault::None, nullptr, true, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        host.SetFault(s.fault);
+        if (s.serial) host.SetSensorSerial(s.serial);
+        site.KeepData = s.keep;
+        site.Events.clear();
+        run.Presence().PollBluetooth();
+        EXPECT_EQ(site.Events, s.events);
+        EXPECT_EQ(site.RunChannelWindowOpen(4), s.fault == sim::Fault::None || s.keep);
+        EXPECT_TRUE(site.RunChannelWindowOpen(0));
+    }
+    EXPECT_TRUE(sensor->IsLinkAlive());
 }
