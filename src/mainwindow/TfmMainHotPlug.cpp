@@ -3,9 +3,6 @@
 // removal's question, a device's rows and windows dropped with the channels behind them closing up, a
 // returned or new device's rows, and the windows laid out again as they were arranged.
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QMdiSubWindow>
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
@@ -13,13 +10,9 @@
 
 #include "ComponentUSB.h"
 #include "Device.h"
-#include "BoxOwners.h"
 #include "Dialogs.h"
-#include "Exceptions.h"
-#include "FTDILibrary.h"
 #include "HidRaw.h"
 #include "IsClosingWindow.h"
-#include "LogFile.h"
 #include "StringTable.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"

@@ -145,8 +145,10 @@ void tDevicePresence::AttachArrivals(unsigned transports) {
                SettingInt(*settings, QString::fromLatin1(setting), def) != 0;
     };
     if (wanted(DEVICE_TYPE_FTDI, "UseFTDI", 1)) AttachFTDIArrivals();
-    if (wanted(DEVICE_TYPE_HID, "UseHID", 0)) AttachHIDArrivals();
-    if (wanted(DEVICE_TYPE_COM, "UseCDC", 0)) AttachCOMArrivals();
+    if (wanted(DEVICE_TYPE_HID, "UseHID", 0))
+        AttachListedArrivals(DEVICE_TYPE_HID, QStringLiteral("Arrival HID: "), QStringLiteral("Arrival HID: "));
+    if (wanted(DEVICE_TYPE_COM, "UseCDC", 0))
+        AttachListedArrivals(DEVICE_TYPE_COM, QString(), QStringLiteral("Arrival COM: "));
     DropReplacedDevices();
     site_.RunHotPlugShown(true);
 }
@@ -170,36 +172,20 @@ void tDevicePresence::AttachFTDIArrivals() {
     }
 }
 
-void tDevicePresence::AttachCOMArrivals() {
+void tDevicePresence::AttachListedArrivals(uint8_t type, const QString& failed, const QString& listing) {
     try {
-        for (const tDeviceCandidate& c : site_.RunCandidates(DEVICE_TYPE_COM)) {
+        for (const tDeviceCandidate& c : site_.RunCandidates(type)) {
             bool created = false;
             try {
-                AttachCandidate(c.DevID, DEVICE_TYPE_COM, created);
+                AttachCandidate(c.DevID, type, created);
             } catch (const std::exception& e) {
-                LogLine(Message(e));
+                LogLine(failed + Message(e));
                 // A port that could not be opened ends the pass; its device is freed already.
                 if (created) return;
             }
         }
     } catch (const std::exception& e) {
-        LogLine(QStringLiteral("Arrival COM: ") + Message(e));
-    }
-}
-
-void tDevicePresence::AttachHIDArrivals() {
-    try {
-        for (const tDeviceCandidate& c : site_.RunCandidates(DEVICE_TYPE_HID)) {
-            bool created = false;
-            try {
-                AttachCandidate(c.DevID, DEVICE_TYPE_HID, created);
-            } catch (const std::exception& e) {
-                LogLine(QStringLiteral("Arrival HID: ") + Message(e));
-                if (created) return;
-            }
-        }
-    } catch (const std::exception& e) {
-        LogLine(QStringLiteral("Arrival HID: ") + Message(e));
+        LogLine(listing + Message(e));
     }
 }
 

@@ -66,8 +66,9 @@ private:
     // The notices' pass once the devices have settled.
     void RunNotices();
     void AttachFTDIArrivals();
-    void AttachCOMArrivals();
-    void AttachHIDArrivals();
+    // The arrivals on the ports the site lists for a transport (COM, HID): a failed candidate is logged
+    // after `failed`, a failed listing after `listing`.
+    void AttachListedArrivals(uint8_t type, const QString& failed, const QString& listing);
     // Attaches one candidate unless a connected device has its DevID and transport already (see the
     // definition). created: the device object was made.
     void AttachCandidate(const QString& devId, uint8_t type, bool& created);

@@ -2,7 +2,8 @@
 // The measurement run of a chapter, beside its main window: the devices' start and stop, the packet
 // timer whose every tick drains each running device's queue and hands each channel's bytes to the
 // windows of that channel, a device taken down alone after a malformed packet, the run's clock and the
-// processing table's paced recomputation while a run adds to it. It reaches the chapter through
+// processing table's paced recomputation while a run adds to it, and the devices that go and come
+// back (tDevicePresence: hot-plug and the Bluetooth presence poll). It reaches the chapter through
 // tRunSite alone, so that it runs without a main window.
 #include <QObject>
 #include <QPointer>
