@@ -507,43 +507,44 @@ public:
     void acServiceContinueUpdate(QAction* sender);
     void aeMainActivate();
 
-    // Hot-plug: devices plugged in while no measurement runs are attached behind the others; after a
-    // removal (when the user does not go on with the data) the silent devices go with their rows and
-    // windows and the channels behind them close up.
+    // Hot-plug: the USB component, whose notices the measurement run follows (tDevicePresence, which
+    // decides what becomes of each device); the window drops a device's rows and windows, the channels
+    // behind them closing up, shows a returned or new device's rows and asks the removal's question.
     TComponentUSB* USBNotify = nullptr;
     // The notices' source in a scripted run, which raises them itself; null otherwise.
     SocketEventSource* ScriptUsbEvents = nullptr;
+    // The removal pass (tDevicePresence::Removal), as a notice of pulling leads to once it has settled.
     void USBNotifyUSBRemove(QObject* sender);
     void USBNotifyDevNodeChanged(QObject* sender);
-    // The arrival passes of the transports given (bit 1 << transport code), then the replaced devices
-    // dropped and the list shown anew. The notices' queue has waited for the devices to settle.
-    void AttachArrivals(unsigned transports = ~0u);
-    void AttachFTDIArrivals();
-    void AttachCOMArrivals();
-    void AttachHIDArrivals();
     // Drops the device at index (its windows closed, rows deleted, the windows and rows behind it
     // renumbered); base is its first channel.
     void DropDevice(size_t index, int base);
     // Closes the window of the channel (a modal dialog it shows first), holding no channel any more
     // while it goes, so that its close leaves the rows alone.
     void CloseChannelWindow(int channel);
-    // After an arrival: a device whose link is gone and that came back as a new device goes with its
-    // rows and windows, unless the user goes on with their data.
-    void DropReplacedDevices();
     // The removal's question; true when the user goes on with the data (windows stay).
     bool KeepRemovedDevicesData();
-    // Asked when a device whose link is gone comes back during an arrival: the removal's question,
-    // asked once per arrival (never under Wine, where the data is given up). True when the user goes
-    // on with the data.
-    bool KeepReplacedDevicesData();
-    // The answer of that question in the arrival under way: 0 while not asked, else IDYES or IDNO.
-    int ReplugAnswer = 0;
     // A hot-plug pass (an arrival or a removal) runs, its question possibly open: the window's close
     // waits for its end, which then closes it.
     bool HotPlugUnderWay() const;
     void HotPlugEnded();
-    // True while the arrival passes run.
-    bool Arriving = false;
+    // What the devices that go and come back ask of the chapter (TfmMainHotPlug.cpp).
+    tSettings* RunSettings() const override { return Settings; }
+    bool RunMeasuring() const override;
+    bool RunBusy() const override { return IsBusy(); }
+    bool RunListing() const override { return IsListing(); }
+    std::vector<tDeviceCandidate> RunCandidates(uint8_t type) override;
+    bool RunKeepData() override { return KeepRemovedDevicesData(); }
+    QWidget* RunBoxOwner() override { return this; }
+    bool RunTakeOver(const tDevice* gone, const std::shared_ptr<tDevice>& device,
+                     const tDeviceInfo& info) override;
+    void RunAttach(const std::shared_ptr<tDevice>& device, const tDeviceInfo& info) override;
+    void RunDrop(size_t index, int base) override { DropDevice(index, base); }
+    bool RunChannelsShown(int base, int count) const override;
+    void RunHoldList(bool hold) override;
+    void RunHotPlugBegins() override;
+    void RunHotPlugShown(bool arrival) override;
+    void RunHotPlugEnded() override { HotPlugEnded(); }
     // The device that came back under the DevID of the old device, whose link is gone, takes its
     // place: the rows are those of the returned device's listing, a window whose port holds the same
     // sensor stays with its data and gets its sampling period again, and a port whose sensor changed
@@ -551,14 +552,17 @@ public:
     // another number of channels or the old device is no longer listed.
     bool TakeOverDevice(const tDevice* old, const std::shared_ptr<tDevice>& device, const tDeviceInfo& info);
 
-    // The Bluetooth presence poll: a lost sensor's window closes once the user gives up its data, and
-    // reopens where it was when another sensor answers on the link; a sensor kept with its window is
-    // taken back as it was when it answers again with its own serial number.
+    // The Bluetooth presence poll's period (tDevicePresence::PollBluetooth), unless a wait holds a
+    // device: a lost sensor's window closes once the user gives up its data, and reopens where it was
+    // when another sensor answers on the link; a sensor kept with its window is taken back as it was
+    // when it answers again with its own serial number.
     void tmBTTimer();
-    // The sensors lost with their windows kept, by device, with the serial number each last had.
-    std::map<const tDevice*, QString> KeptBluetoothSensors;
-    // How many times a returning sensor's row is checked before the poll gives up on it.
-    static constexpr int kRecheckAttempts = 5;
+    // What the poll asks of the chapter (TfmMainPresence.cpp).
+    bool RunChannelListed(int channel) const override;
+    bool RunChannelWindowOpen(int channel) const override;
+    bool RunKeepWindowPlace(tDevice* device, int channel) override;
+    void RunSensorLost(int channel) override;
+    void RunSensorChanged(tDevice* device, int channel, const tDeviceInfo& info, int attempts) override;
 
     // Periodic single readings (unreachable: their actions stay hidden and disabled).
     void acMeasureOnceExecute();
@@ -631,6 +635,8 @@ private:
     void ScrollAreaHome();
     enum class tArrangement { None, TileHorizontal, TileVertical, Cascade };
     tArrangement arrangement_ = tArrangement::None;
+    // The arrangement in force when the arrival pass under way began.
+    tArrangement hotPlugArrangement_ = tArrangement::None;
     // The windows a hot-plug pass leaves, laid out as the last arrangement laid them.
     void LayOutAfterHotPlug();
     QList<QAction*> windowList_;

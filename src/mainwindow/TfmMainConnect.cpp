@@ -19,6 +19,7 @@
 #include "Sleeper.h"
 #include "StringTable.h"
 #include "TfmMain.h"
+#include "tDevicePresence.h"
 #include "Timer.h"
 #include "tDeviceCandidates.h"
 #include "tProgramSettings.h"
@@ -95,7 +96,7 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
         if (MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES) return;
         ClearSensorList();
         FreeDevices();
-        KeptBluetoothSensors.clear();
+        Run->Presence().ForgetSensor(nullptr);
     }
 
     tDeviceAccess::Clear();

@@ -22,6 +22,7 @@
 #include "TfmMeasureMDI.h"
 #include "tBusyGuard.h"
 #include "tDependencyWindow.h"
+#include "tDevicePresence.h"
 #include "tTypedNumber.h"
 
 void TfmMain::CreateMeasureActions() {
@@ -183,7 +184,7 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         if (lvSensors->topLevelItem(r)->checkState(0) == Qt::Checked)
             if (tDevice* d = GetDeviceByChannel(r); d && !d->IsLinkAlive())
                 goneTransports |= 1u << d->GetDeviceType();
-    if (goneTransports != 0) AttachArrivals(goneTransports);
+    if (goneTransports != 0) Run->Presence().AttachArrivals(goneTransports);
     // Start masks: bit p for every checked row on hub port p of a device.
     std::map<tDevice*, uint8_t> masks;
     for (int r = 0; r < lvSensors->topLevelItemCount(); ++r) {

@@ -25,6 +25,7 @@
 #include "RunShown.h"
 #include "StringTable.h"
 #include "TfmMain.h"
+#include "tDevicePresence.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
@@ -212,7 +213,7 @@ bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>
         WindowConfigs[device.get()] = config->second;
         WindowConfigs.erase(old.get());
     }
-    KeptBluetoothSensors.erase(old.get());
+    Run->Presence().ForgetSensor(old.get());
     SetListColour(lvSensors, listed);
     // A port whose sensor changed opens its new window unbound: the layout below binds it.
     std::optional<tLayingOut> laying(std::in_place, *this);

@@ -18,6 +18,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tChannelRuns.h"
+#include "tDevicePresence.h"
 #include "tDependencyWindow.h"
 #include "tPassReport.h"
 
@@ -38,6 +39,7 @@ tMeasurementRun::tMeasurementRun(tRunSite& site, QObject* parent) : QObject(pare
     timer_ = new TTimer(this, 50, false);
     timer_->setObjectName(QStringLiteral("tmStartTime"));
     connect(timer_, &TTimer::OnTimer, this, [this] { Tick(); });
+    presence_ = new tDevicePresence(site_, this);
 }
 
 tMeasurementRun::~tMeasurementRun() {

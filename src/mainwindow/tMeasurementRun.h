@@ -2,7 +2,8 @@
 // The measurement run of a chapter, beside its main window: the devices' start and stop, the packet
 // timer whose every tick drains each running device's queue and hands each channel's bytes to the
 // windows of that channel, a device taken down alone after a malformed packet, the run's clock and the
-// processing table's paced recomputation while a run adds to it. It reaches the chapter through
+// processing table's paced recomputation while a run adds to it, and the devices that go and come
+// back (tDevicePresence: hot-plug and the Bluetooth presence poll). It reaches the chapter through
 // tRunSite alone, so that it runs without a main window.
 #include <QObject>
 #include <QPointer>
@@ -13,13 +14,18 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
 class TJvMemoryData;
 class TTimer;
 class TfmMeasureMDI;
 class tConcurrentStop;
 class tDevice;
 class tDependencyWindow;
+class tDevicePresence;
 class tProcessTableSite;
+class tSettings;
+struct tDeviceCandidate;
+struct tDeviceInfo;
 
 // What the run asks of the chapter it measures for.
 class tRunSite {
@@ -51,6 +57,55 @@ public:
     virtual tProcessTableSite* RunTable() const = 0;
     // An option of the chosen experiment that is on ("UseAutoAdd", "AutoNext").
     virtual bool RunOption(const QString& name) const = 0;
+
+    // What the devices that go and come back (tDevicePresence) ask of the chapter.
+    // The program settings that devices are opened with; null once the chapter has freed its devices.
+    virtual tSettings* RunSettings() const = 0;
+    // Whether a measurement holds the devices: the stop command is available, or a single reading is due.
+    virtual bool RunMeasuring() const = 0;
+    // Whether a wait that pumps events holds a device (a window's exchange, a sensor's tuning).
+    virtual bool RunBusy() const = 0;
+    // Whether the sensor list is being made.
+    virtual bool RunListing() const = 0;
+    // The ports of a transport (COM, HID) to look for arrivals on; raises what their listing raises.
+    virtual std::vector<tDeviceCandidate> RunCandidates(uint8_t type) = 0;
+    // The removal's question ("Продолжить работу с данными?"): true when the user goes on with the data.
+    virtual bool RunKeepData() = 0;
+    // The window a pass's boxes belong to.
+    virtual QWidget* RunBoxOwner() = 0;
+    // The device that came back takes the place of the gone one, its channels, rows and windows; false,
+    // with nothing changed, when it cannot (another number of channels, the gone one no longer listed).
+    virtual bool RunTakeOver(const tDevice* gone, const std::shared_ptr<tDevice>& device,
+                             const tDeviceInfo& info) = 0;
+    // A device attached behind the others, with its rows (and the windows they open).
+    virtual void RunAttach(const std::shared_ptr<tDevice>& device, const tDeviceInfo& info) = 0;
+    // The device at index goes with its rows and windows, the channels behind it closing up; base is
+    // its first channel.
+    virtual void RunDrop(size_t index, int base) = 0;
+    // Whether a window of the channels base .. base + count - 1 is open (one that is closing holds none).
+    virtual bool RunChannelsShown(int base, int count) const = 0;
+    // The sensor list held from repainting while a pass drops rows (hold), and shown again.
+    virtual void RunHoldList(bool hold) = 0;
+    // An arrival pass begins: the windows' arrangement in force is the one they come back in.
+    virtual void RunHotPlugBegins() = 0;
+    // What a pass left is shown: the windows laid out again as they were arranged (after an arrival,
+    // only when a device is left), the devices' names, and the data-entry mode applied again over the
+    // windows that are left.
+    virtual void RunHotPlugShown(bool arrival) = 0;
+    // A pass has ended: a close of the chapter put off meanwhile comes now.
+    virtual void RunHotPlugEnded() = 0;
+    // The Bluetooth presence poll's. Whether the channel has its row in the sensor list.
+    virtual bool RunChannelListed(int channel) const = 0;
+    // Whether the channel's measurement window is open (one whose frame is hidden holds it no more).
+    virtual bool RunChannelWindowOpen(int channel) const = 0;
+    // The place of the channel's open window kept for the device, where its window opens again; false
+    // when no window is open.
+    virtual bool RunKeepWindowPlace(tDevice* device, int channel) = 0;
+    // The channel's sensor is lost or changed: its row is unchecked (its window closing).
+    virtual void RunSensorLost(int channel) = 0;
+    // Another sensor answers on the device's link: the channel's row takes its identification and is
+    // checked again, at most attempts times, and its window goes to the place kept for the device.
+    virtual void RunSensorChanged(tDevice* device, int channel, const tDeviceInfo& info, int attempts) = 0;
 };
 
 class tMeasurementRun : public QObject {
@@ -61,6 +116,8 @@ public:
     ~tMeasurementRun() override;
 
     TTimer* PacketTimer() const { return timer_; }
+    // The devices that go and come back: hot-plug's notices and passes.
+    tDevicePresence& Presence() const { return *presence_; }
 
     // The processing table recomputes at a person's pace while the run's windows add to it, a batch at
     // a time, and once more at the stop (EndRun).
@@ -132,6 +189,7 @@ private:
 
     tRunSite& site_;
     TTimer* timer_ = nullptr;
+    tDevicePresence* presence_ = nullptr;
     bool routing_ = false;
     tConcurrentStop* stopUnderWay_ = nullptr;
     std::vector<std::unique_ptr<tConcurrentStop>> loneStops_;

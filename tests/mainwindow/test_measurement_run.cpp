@@ -1,8 +1,11 @@
-// The measurement run on its own, without a main window: simulated hubs opened in-process, windows
-// that record what the run hands them, and a site that stands for the chapter.
+// The measurement run on its own, without a main window: simulated hubs opened in-process (behind
+// pseudo-terminals, or behind the stand-in FTDI driver where a hub is pulled and plugged back at its
+// place), windows that record what the run hands them, and a site that stands for the chapter.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <map>
 #include <memory>
@@ -11,11 +14,14 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "FTDILibrary.h"
 #include "HubTestSupport.h"
 #include "StringTable.h"
 #include "Timer.h"
 #include "Tsp_XYLine.h"
 #include "tDependencyWindow.h"
+#include "tDeviceCandidates.h"
+#include "tDevicePresence.h"
 #include "tMeasurementRun.h"
 
 namespace {
@@ -37,6 +43,8 @@ public:
         events_.push_back("parse " + std::to_string(Tag));
         if (failing_) throw Exception(QStringLiteral("Окно не приняло данные"));
         Received.insert(Received.end(), bytes.begin(), bytes.end());
+        // The window's last value: how many bytes it has taken.
+        Last[0] = static_cast<double>(Received.size());
     }
     void OnMeasureStart() override { Calls.push_back("start"); }
     void OnMeasureStop() override { Calls.push_back("stop"); }
@@ -90,6 +98,65 @@ public:
     tProcessTableSite* RunTable() const override { return nullptr; }
     bool RunOption(const QString&) const override { return false; }
 
+    // The devices that go and come back: the chapter's rows stand in as the devices' list, its windows
+    // as the site's own; what a pass does to them is recorded.
+    tSettings* RunSettings() const override { return &settings; }
+    bool RunMeasuring() const override { return Measuring; }
+    bool RunBusy() const override { return false; }
+    bool RunListing() const override { return false; }
+    std::vector<tDeviceCandidate> RunCandidates(uint8_t) override { return {}; }
+    bool RunKeepData() override {
+        Events.push_back("asked");
+        return KeepData;
+    }
+    QWidget* RunBoxOwner() override { return nullptr; }
+    bool RunTakeOver(const tDevice* gone, const std::shared_ptr<tDevice>& device, const tDeviceInfo&) override {
+        for (std::shared_ptr<tDevice>& d : Devices)
+            if (d.get() == gone) {
+                Events.push_back("take over");
+                d = device;
+                return true;
+            }
+        return false;
+    }
+    void RunAttach(const std::shared_ptr<tDevice>& device, const tDeviceInfo&) override {
+        Events.push_back("attach");
+        Devices.push_back(device);
+    }
+    // The device's windows close, those behind it move down by its channels.
+    void RunDrop(size_t index, int base) override {
+        Events.push_back("drop " + std::to_string(index) + " at " + std::to_string(base));
+        const int count = Devices.at(index)->GetPortCount(false);
+        std::erase_if(Windows, [&](const auto& w) { return w->Tag >= base && w->Tag < base + count; });
+        for (const auto& w : Windows)
+            if (w->Tag >= base + count) w->Tag -= count;
+        Devices.erase(Devices.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    bool RunChannelsShown(int base, int count) const override {
+        return std::any_of(Windows.begin(), Windows.end(),
+                           [&](const auto& w) { return w->Tag >= base && w->Tag < base + count; });
+    }
+    void RunHoldList(bool) override {}
+    void RunHotPlugBegins() override {}
+    void RunHotPlugShown(bool arrival) override { Events.push_back(arrival ? "arrival shown" : "removal shown"); }
+    void RunHotPlugEnded() override {}
+    bool RunChannelListed(int channel) const override { return channel < ListedRows; }
+    bool RunChannelWindowOpen(int channel) const override { return RunChannelsShown(channel, 1); }
+    bool RunKeepWindowPlace(tDevice*, int channel) override {
+        if (!RunChannelWindowOpen(channel)) return false;
+        Events.push_back("place " + std::to_string(channel));
+        return true;
+    }
+    // Unchecking a row closes its window; checking it opens one.
+    void RunSensorLost(int channel) override {
+        Events.push_back("lost " + std::to_string(channel));
+        std::erase_if(Windows, [&](const auto& w) { return w->Tag == channel; });
+    }
+    void RunSensorChanged(tDevice*, int channel, const tDeviceInfo& info, int) override {
+        Events.push_back("changed " + std::to_string(channel) + " " + info.Serial.toStdString());
+        Open(channel);
+    }
+
     RunWindow* Open(int tag, bool failing = false) {
         Windows.push_back(std::make_unique<RunWindow>(tag, Events, failing));
         return Windows.back().get();
@@ -109,6 +176,9 @@ public:
     int Mode = 0;
     int Abscissa = -1;
     bool Measuring = false;
+    bool KeepData = true;
+    int ListedRows = 0;
+    mutable tSettings settings;
     ::Events Events;
     QStringList Warnings;
 };
@@ -376,4 +446,241 @@ TEST_F(RunFixture, ADevicesReceiveErrorStopsTheRunAndNamesTheDevice) {
     ASSERT_EQ(site.Warnings.size(), 1);
     EXPECT_EQ(site.Warnings[0], LoadStr(10002) + QStringLiteral("\r\n") + silent.GetDisplayName() +
                                     QStringLiteral("\r\nИзмерения остановлены."));
+}
+
+namespace {
+
+// The events of a kind among those recorded.
+Events Only(const Events& events, std::initializer_list<std::string> kinds) {
+    Events out;
+    for (const std::string& e : events)
+        for (const std::string& k : kinds)
+            if (e.rfind(k, 0) == 0) out.push_back(e);
+    return out;
+}
+
+}  // namespace
+
+// Two hubs measure and one is pulled out: its link gone, its measurement fails and the notice stops
+// the whole run, the box naming the pulled hub. The removal pass then asks once; given up, the pulled
+// hub goes with its windows while the other keeps its channels, and measures on at the next start.
+TEST_F(RunFixture, AHubPulledOutOfTwoStopsTheRunAndTheRemovalDropsItAlone) {
+    site.Devices = {bench.Open(SimHub("HUB4")), bench.Open(SimHub("HUB5"))};
+    ASSERT_TRUE(site.Devices[0] && site.Devices[1]);
+    const std::shared_ptr<tDevice> stays = site.Devices[0];
+    tDevice& pulled = *site.Devices[1];
+    const QString pulledName = pulled.GetDisplayName();
+    RunWindow* kept = site.Open(0);
+    site.Open(4);
+    ASSERT_TRUE(site.Start({{stays.get(), 0b1}, {&pulled, 0b1}}));
+    TickUntil([&] { return kept->Received.size() >= 20 && site.Windows[1]->Received.size() >= 20; });
+    ASSERT_GE(site.Windows[1]->Received.size(), 20u);
+
+    bench.Host(1).Vanish();
+    TickUntil([&] { return pulled.Failed(); });
+    ASSERT_TRUE(pulled.Failed());
+    run.DeviceFailed(true, false);
+    EXPECT_FALSE(site.Measuring);
+    ASSERT_EQ(site.Warnings.size(), 1);
+    EXPECT_EQ(site.Warnings[0], LoadStr(10002) + QStringLiteral("\r\n") + pulledName +
+                                    QStringLiteral("\r\nИзмерения остановлены."));
+
+    site.KeepData = false;
+    site.Events.clear();
+    run.Presence().Removal();
+    EXPECT_EQ(Only(site.Events, {"asked", "drop", "removal"}), (Events{"asked", "drop 1 at 4", "removal shown"}));
+    ASSERT_EQ(site.Devices.size(), 1u);
+    EXPECT_EQ(site.Devices[0], stays);
+    ASSERT_EQ(site.Windows.size(), 1u);
+    EXPECT_EQ(site.Windows[0].get(), kept);
+
+    const size_t before = kept->Received.size();
+    ASSERT_TRUE(site.Start({{stays.get(), 0b1}}));
+    TickUntil([&] { return kept->Received.size() >= before + 20; });
+    EXPECT_GE(kept->Received.size(), before + 20);
+    EXPECT_EQ(site.Warnings.size(), 1);
+}
+
+// A window of a channel closed during a run and opened again takes the channel's data from the next
+// tick on; the closed one is never reached again.
+TEST_F(RunFixture, AWindowOpenedAgainDuringARunTakesItsChannel) {
+    site.Devices = {bench.Open(SimHub())};
+    ASSERT_TRUE(site.Devices[0]);
+    site.Open(0);
+    RunWindow* other = site.Open(2);
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b101}}));
+    TickUntil([&] { return site.Windows[0]->Received.size() >= 20; });
+    site.Windows.erase(site.Windows.begin());
+    TickUntil([&] { return other->Received.size() >= 60; });
+    RunWindow* again = site.Open(0);
+    TickUntil([&] { return again->Received.size() >= 20; });
+    EXPECT_GE(again->Received.size(), 20u);
+    site.StopRun();
+    EXPECT_EQ(again->Calls, std::vector<std::string>{"stop"});
+}
+
+namespace {
+
+// The stand-in FTDI driver in the program folder, with a hub of two counting sensors; its test hooks
+// pull a device out and plug one in while the program runs.
+struct StandInDriver {
+    explicit StandInDriver(const TestFolder& folder) : folder_(folder) {
+        folder.Write(QStringLiteral("tarvel-sim.txt"), Hub());
+        const QString library = folder.Path(QStringLiteral("libftd2xx.so"));
+        QFile::remove(library);
+        Installed = QFile::copy(QStringLiteral(STANDIN_FTDI), library);
+    }
+    ~StandInDriver() { tFTDILibrary::FreeInstance(); }
+    static QByteArray Hub() {
+        QByteArray text = "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nserial = 00000100\nports = 2\n";
+        for (int port : {0, 1})
+            text += "[sensor]\nport = " + QByteArray::number(port) + "\nmodel = V647\nserial = 0000002" +
+                    QByteArray::number(port) + "\nwave = count\noffset = 100\ndecimals = 0\n";
+        return text;
+    }
+    template <typename F>
+    F* Hook(const char* name) const {
+        void* h = dlopen(folder_.Path(QStringLiteral("libftd2xx.so")).toLocal8Bit().constData(),
+                         RTLD_NOW | RTLD_NOLOAD);
+        auto* f = reinterpret_cast<F*>(h ? dlsym(h, name) : nullptr);
+        if (h) dlclose(h);
+        return f;
+    }
+    bool Unplug(uint32_t location) const {
+        auto* f = Hook<int(uint32_t)>("SimUnplug");
+        return f && f(location) == 1;
+    }
+    bool Plug(const QByteArray& text) const {
+        auto* f = Hook<int(const char*)>("SimPlug");
+        return f && f(text.constData()) == 1;
+    }
+    bool Installed = false;
+
+private:
+    const TestFolder& folder_;
+};
+
+}  // namespace
+
+// A hub pulled out during a run in the one-against-another mode that moves its point (mode 5), and
+// plugged back at its place: its notice stops the run; at the next start's look for returned devices
+// the hub is known again, the user goes on with the data and the returned hub takes the gone one's
+// place; the gone device object is freed. The set-up stays as it was: the same windows, the curve's one
+// point moved by the returned hub's values, and a window of its channel opened again takes them too.
+TEST_F(RunFixture, AHubPluggedBackDuringAModeFiveRunTakesItsPlaceAndTheSetUpStays) {
+    StandInDriver driver(folder);
+    ASSERT_TRUE(driver.Installed);
+    // The devices go before the driver library does.
+    struct Release {
+        Site& site;
+        ~Release() {
+            if (site.Measuring) site.StopRun();
+            site.Devices.clear();
+            site.Dependency = nullptr;
+        }
+    } release{site};
+    auto hub = std::make_shared<tDevice>(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &site.settings, false);
+    QString error;
+    ASSERT_TRUE(hub->Init(error)) << error.toStdString();
+    tDeviceInfo info;
+    ASSERT_TRUE(hub->GetInfo(info, false));
+    site.Devices = {hub};
+    std::weak_ptr<tDevice> gone = hub;
+    hub.reset();
+    RunWindow* abscissa = site.Open(0);
+    site.Open(1);
+    DependencyWindow curves(true);
+    site.Dependency = &curves;
+    site.Mode = 5;
+    site.Abscissa = 0;
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b11}}));
+    TickUntil([&] { return abscissa->Received.size() >= 20 && site.Windows[1]->Received.size() >= 20; });
+    ASSERT_EQ(curves.Points()[0].size(), 1u);
+
+    ASSERT_TRUE(driver.Unplug(4097));
+    TickUntil([&] { return site.Devices[0]->Failed(); });
+    ASSERT_TRUE(site.Devices[0]->Failed());
+    run.DeviceFailed(true, false);
+    EXPECT_FALSE(site.Measuring);
+    EXPECT_FALSE(site.Devices[0]->IsLinkAlive());
+
+    ASSERT_TRUE(driver.Plug(StandInDriver::Hub()));
+    site.Events.clear();
+    run.Presence().AttachArrivals(1u << DEVICE_TYPE_FTDI);
+    EXPECT_EQ(Only(site.Events, {"asked", "take over", "attach", "drop", "arrival"}),
+              (Events{"asked", "take over", "arrival shown"}));
+    ASSERT_EQ(site.Devices.size(), 1u);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(site.Devices[0]->IsLinkAlive());
+
+    // The ordinate's window opened again before the start.
+    site.Windows.erase(site.Windows.begin() + 1);
+    RunWindow* ordinate = site.Open(1);
+    const size_t before = abscissa->Received.size();
+    ASSERT_TRUE(site.Start({{site.Devices[0].get(), 0b11}}));
+    TickUntil([&] { return abscissa->Received.size() >= before + 20 && ordinate->Received.size() >= 20; });
+    ASSERT_GE(ordinate->Received.size(), 20u);
+    site.StopRun();
+    // One point, moved to the last values the windows took.
+    ASSERT_EQ(curves.Points()[0].size(), 1u);
+    const std::string x = std::to_string(static_cast<int>(abscissa->Received.size()));
+    EXPECT_EQ(curves.Points()[0][0].substr(0, x.size() + 1), x + ":");
+}
+
+// The presence poll over a hub and a sensor on a Bluetooth serial link (channel 4), step by step: a
+// lost sensor's window goes once its data is given up (its place kept), and is asked about once; the
+// link answering with another sensor gives the row that sensor and its window again; a sensor kept
+// with its window is taken back as it was. The hub is never asked.
+TEST_F(RunFixture, ThePresencePollFollowsASensorOnABluetoothLink) {
+    site.Devices = {bench.Open(SimHub())};
+    ASSERT_TRUE(site.Devices[0]);
+    sim::DeviceConfig direct = SimDirect("V647");
+    direct.sensors[0].serial = "1";
+    sim::SimPtyHost host(direct);
+    const QString path = QString::fromStdString(host.SlavePath());
+    tSerialPort::SetTestModemStatus(path, ftdi::MS_RLSD_ON);
+    struct Release {
+        QString path;
+        ~Release() { tSerialPort::SetTestModemStatus(path, -1); }
+    } release{path};
+    auto sensor = std::make_shared<tDevice>(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM,
+                                            &site.settings, true);
+    QString error;
+    ASSERT_TRUE(sensor->Init(error)) << error.toStdString();
+    tDeviceInfo info;
+    ASSERT_TRUE(sensor->GetInfo(info, false));
+    site.Devices.push_back(sensor);
+    site.ListedRows = 5;
+    site.Open(0);
+    site.Open(4);
+
+    struct Step {
+        const char* name;
+        sim::Fault fault;
+        const char* serial;
+        bool keep;
+        Events events;
+    };
+    const Step steps[] = {
+        {"present", sim::Fault::None, nullptr, false, {}},
+        {"lost, given up", sim::Fault::Silent, nullptr, false, {"asked", "place 4", "lost 4"}},
+        {"still lost", sim::Fault::Silent, nullptr, false, {"lost 4"}},
+        {"another sensor on the link", sim::Fault::None, "77", false, {"lost 4", "changed 4 77"}},
+        {"present again", sim::Fault::None, nullptr, false, {}},
+        {"lost, kept", sim::Fault::Silent, nullptr, true, {"asked"}},
+        {"still lost, not asked again", sim::Fault::Silent, nullptr, true, {}},
+        {"back with its own serial", sim::Fault::None, nullptr, true, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        host.SetFault(s.fault);
+        if (s.serial) host.SetSensorSerial(s.serial);
+        site.KeepData = s.keep;
+        site.Events.clear();
+        run.Presence().PollBluetooth();
+        EXPECT_EQ(site.Events, s.events);
+        EXPECT_EQ(site.RunChannelWindowOpen(4), s.fault == sim::Fault::None || s.keep);
+        EXPECT_TRUE(site.RunChannelWindowOpen(0));
+    }
+    EXPECT_TRUE(sensor->IsLinkAlive());
 }
