@@ -29,7 +29,7 @@ QDialog* MakeProgress(QWidget* owner, QWidget* centreOn, QProgressBar** bar) {
     auto* dialog = new QDialog(owner, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     dialog->setObjectName(QStringLiteral("fmProgress"));
     auto* layout = new QVBoxLayout(dialog);
-    auto* text = new QLabel(QStringLiteral("Идет настройка датчика..."), dialog);
+    auto* text = new QLabel(LoadStr(15009), dialog);
     text->setObjectName(QStringLiteral("lbText"));
     text->setAlignment(Qt::AlignCenter);
     *bar = new QProgressBar(dialog);

@@ -110,7 +110,8 @@ void TfmRateSensor::CreateComponents() {
     lbData1 = new QLabel(cbMDI);
     lbData1->setObjectName(QStringLiteral("lbData1"));
     tBarControls::Place(this, lbData1);
-    sbAVG = tBarControls::Button(this, "sbAVG", QStringLiteral("Интервал, с=10"), &TfmRateSensor::sbAVGClick);
+    sbAVG =
+        tBarControls::Button(this, "sbAVG", LoadStr(5400) + QStringLiteral("10"), &TfmRateSensor::sbAVGClick);
 
     stbPanel0 = new QLabel(stbData);
     stbPanel0->setObjectName(QStringLiteral("stbPanel0"));
@@ -275,7 +276,7 @@ void TfmRateSensor::sbAVGClick() {
     double v = 0;
     if (!interval.Ask(LoadStr(20005), QStringLiteral("Введите интервал усреднения, с:"), text, &v)) return;
     FRateInterval = v;
-    sbAVG->setText(QStringLiteral("Интервал, с=") + IntervalText(v));
+    sbAVG->setText(LoadStr(5400) + IntervalText(v));
 }
 
 // ---- markers and readouts ----

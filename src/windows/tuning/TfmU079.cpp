@@ -11,6 +11,7 @@
 
 #include "DeviceTypes.h"
 #include "Sleeper.h"
+#include "StringTable.h"
 #include "Utils.h"
 #include "tReadinessCheck.h"
 
@@ -84,7 +85,7 @@ void TfmU079::sbCalibrateClick() {
     const tProgressPanel panel = ProgressPanel(this);
     QDialog* progress = panel.panel.get();
     repaint();
-    panel.lbText->setText(QStringLiteral("Идет настройка датчика..."));
+    panel.lbText->setText(LoadStr(15009));
     progress->adjustSize();
     progress->move(mapToGlobal(rect().center()) - progress->rect().center());
     progress->show();
