@@ -4,6 +4,7 @@
 // sensor's name, units and quantity symbols come from the device and the scenario, not from the
 // window: the benches give the sensor only its Latin model code, so every Russian text left is the
 // window's own.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "Dialogs.h"
 #include "EnglishMode.h"
 #include "FrameworkTestSupport.h"
 
@@ -104,3 +106,42 @@ struct EnglishWindowBench {
     ScriptedRelay relay;
     TfmMeasureMDI* window = nullptr;
 };
+
+// A button of a model's window that opens a box (an input box or a message).
+struct BoxPress {
+    SensorWindowCase window;
+    const char* button;
+};
+
+// Presses each window's button as a click does, in English mode, each box cancelled (a message box
+// takes its default button); the boxes' captions and texts, one "<model> <button>: <caption> | <text>"
+// each, or "<model> <button>: no box" for a press that opened none.
+inline QStringList BoxesOf(const std::vector<BoxPress>& presses) {
+    ScriptedAnswerer answers;
+    QStringList boxes;
+    for (const BoxPress& p : presses) {
+        EnglishWindowBench bench(p.window);
+        RussianOnScreen(bench.window);
+        const QString place =
+            QString::fromLatin1(p.window.model) + u' ' + QString::fromLatin1(p.button) + QStringLiteral(": ");
+        const size_t before = answers.Calls().size();
+        if (auto* button = bench.window->findChild<QAbstractButton*>(QString::fromLatin1(p.button))) {
+            button->click();
+            QApplication::processEvents();
+        }
+        for (size_t i = before; i < answers.Calls().size(); ++i)
+            boxes << place + answers.Calls()[i].caption + QStringLiteral(" | ") + answers.Calls()[i].text;
+        if (answers.Calls().size() == before) boxes << place + QStringLiteral("no box");
+    }
+    return boxes;
+}
+
+// Expects one box a press, none of them with a Russian letter.
+inline void ExpectEnglishBoxes(const std::vector<BoxPress>& presses) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    const QStringList boxes = BoxesOf(presses);
+    const std::string all = boxes.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.size(), static_cast<qsizetype>(presses.size())) << all;
+    EXPECT_TRUE(boxes.filter(cyrillic).isEmpty()) << all;
+    EXPECT_TRUE(boxes.filter(QStringLiteral("no box")).isEmpty()) << all;
+}

@@ -33,4 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Models, PressureWindowEnglish,
                              return std::string(info.param.model);
                          });
 
+// The rate window's interval box and the exponent's message over an empty plot speak English.
+TEST(PressureBoxesEnglish, TheBoxesTheWindowsButtonsOpenSpeakEnglish) {
+    EnglishMode english;
+    ExpectEnglishBoxes({{WindowOf<TfmF647>("F647"), "sbAVG"}, {WindowOf<TfmD947>("D947"), "tlbCalcButton"}});
+}
+
 }  // namespace

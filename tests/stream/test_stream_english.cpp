@@ -30,4 +30,10 @@ INSTANTIATE_TEST_SUITE_P(Models, StreamWindowEnglish,
                              return std::string(info.param.model);
                          });
 
+// The syringe pump's diameter box asks in English.
+TEST(StreamBoxesEnglish, TheDiameterBoxAsksInEnglish) {
+    EnglishMode english;
+    ExpectEnglishBoxes({{WindowOf<TfmL747>("L747"), "ToolButton4"}});
+}
+
 }  // namespace

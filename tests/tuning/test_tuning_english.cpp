@@ -31,4 +31,12 @@ INSTANTIATE_TEST_SUITE_P(Models, TuningWindowEnglish,
                              return std::string(info.param.model);
                          });
 
+// The boxes the heater's power and time buttons and the CO2 sensor's tuning button open ask in English.
+TEST(TuningBoxesEnglish, TheBoxesTheWindowsButtonsOpenAskInEnglish) {
+    EnglishMode english;
+    ExpectEnglishBoxes({{WindowOf<TfmJ449>("J449"), "btnPower"},
+                        {WindowOf<TfmJ449>("J449"), "btnTime"},
+                        {WindowOf<TfmU079>("U079"), "sbCalibrate"}});
+}
+
 }  // namespace

@@ -991,8 +991,7 @@ void TfmMultiChannel::cbModeChange() {
         cbMode->setCurrentIndex(stored);
     };
     if (Line0->Count() > 0 && cbMode->currentIndex() != stored &&
-        MessageBox(QStringLiteral("При смене режима текущие данные будут утеряны. Продолжить?"),
-                   LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDNO) {
+        MessageBox(LoadStr(5422), LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDNO) {
         putBack();
         return;
     }
@@ -1070,10 +1069,9 @@ void TfmMultiChannel::acPointsSetPointExecute() {
         case kEnteredAbscissa: {
             static QString typed;
             // Any number an axis limit may be.
-            static const tTypedNumber abscissa{QStringLiteral("Абсцисса"), -1e9, 1e9, 6};
+            const tTypedNumber abscissa{LoadStr(5420), -1e9, 1e9, 6};
             double v = 0;
-            requested = abscissa.Ask(QStringLiteral("Ввод данных"),
-                                     QStringLiteral("Введите значение абсциссы:"), typed, &v);
+            requested = abscissa.Ask(LoadStr(20005), LoadStr(5421), typed, &v);
             if (requested) FAbscissa = v;
             break;
         }

@@ -272,9 +272,9 @@ void TfmRateSensor::DetectRates() {
 
 void TfmRateSensor::sbAVGClick() {
     QString text = sbAVG->text().section(u'=', 1);
-    static const tTypedNumber interval{QStringLiteral("Интервал, с"), kMinInterval, kMaxInterval, 1};
+    const tTypedNumber interval{LoadStr(5418), kMinInterval, kMaxInterval, 1};
     double v = 0;
-    if (!interval.Ask(LoadStr(20005), QStringLiteral("Введите интервал усреднения, с:"), text, &v)) return;
+    if (!interval.Ask(LoadStr(20005), LoadStr(5419), text, &v)) return;
     FRateInterval = v;
     sbAVG->setText(LoadStr(5400) + IntervalText(v));
 }

@@ -84,9 +84,7 @@ void TfmJ449::OnGetTime(const QString&, const QString& reply, bool& handled) {
 
 void TfmJ449::btnPowerClick() {
     QString text = CaptionValue(btnPower);
-    if (!readiness::AskInteger(QStringLiteral("Мощность"), QStringLiteral("Введите мощность (1..100):"), 1,
-                               100, text))
-        return;
+    if (!readiness::AskInteger(LoadStr(5410), LoadStr(5411), 1, 100, text)) return;
     QPointer<TfmJ449> self(this);
     SendCommand(QStringLiteral("POWER=") + text, CMD_REPLY_NONE);
     if (self) btnPower->setText(PowerCaption() + text);
@@ -94,9 +92,7 @@ void TfmJ449::btnPowerClick() {
 
 void TfmJ449::btnTimeClick() {
     QString text = CaptionValue(btnTime);
-    if (!readiness::AskInteger(QStringLiteral("Время эксперимента, с"),
-                               QStringLiteral("Введите время эксперимента (1..30):"), 1, 30, text))
-        return;
+    if (!readiness::AskInteger(LoadStr(5412), LoadStr(5413), 1, 30, text)) return;
     QPointer<TfmJ449> self(this);
     SendCommand(QStringLiteral("TIME=") + text, CMD_REPLY_NONE);
     if (self) btnTime->setText(TimeCaption() + text);
