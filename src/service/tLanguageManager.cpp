@@ -118,8 +118,15 @@ void SetProperty(QObject* target, const QString& property, const QString& value)
         SetHint(target, value);
     } else if (p == QLatin1String("items")) {
         if (auto* box = qobject_cast<QComboBox*>(target)) {
-            box->clear();
-            box->addItems(value.split(u'\n'));
+            const QStringList items = value.split(u'\n');
+            if (items.size() == box->count()) {
+                // The same list in other words: each item keeps its place, its data and the choice
+                // shown (none, while the device has not told its state), and no choice is reported.
+                for (int i = 0; i < box->count(); ++i) box->setItemText(i, items[i]);
+            } else {
+                box->clear();
+                box->addItems(items);
+            }
         }
     } else {
         // Any other property the component has under that name.

@@ -72,6 +72,34 @@ const Entry kEntries[] = {
     {5208, "Таблица 2"},
     {5209, "Зависимость"},
     {5210, "Изменен"},
+    {5400, "Интервал, с="},
+    {5401, "Мощность : "},
+    {5402, "Время эксперимента : "},
+    {5403, "Диапазон %s"},
+    {5404, "Зависимость от времени"},
+    {5405, "Ввод данных по нажатию"},
+    {5406, "Ввод абсциссы вручную"},
+    {5407, "Зависимость одного от другого "},
+    {5408, "Зависимость одного от другого (по нажатию)"},
+    {5409, "Показания"},
+    {5410, "Мощность"},
+    {5411, "Введите мощность (1..100):"},
+    {5412, "Время эксперимента, с"},
+    {5413, "Введите время эксперимента (1..30):"},
+    {5414, "Концентрация CO2, ppm"},
+    {5415, "Введите концентрацию CO2, ppm:"},
+    {5416, "Диаметр шприца, мм"},
+    {5417, "Введите диаметр шприца, мм"},
+    {5418, "Интервал, с"},
+    {5419, "Введите интервал усреднения, с:"},
+    {5420, "Абсцисса"},
+    {5421, "Введите значение абсциссы:"},
+    {5422, "При смене режима текущие данные будут утеряны. Продолжить?"},
+    {5423, "Недостаточно данных для проведения экспоненты"},
+    {5424, "Выберите интервал для проведения экспоненты"},
+    {5425, "Невозможно вычислить коэффициенты кривой.\r\nПричина: Недостаточно данных."},
+    {5426, "Установите горизонатльные маркеры соответствующие амплитуде сигнала."},
+    {5427, "Процедура настройки закончилась неудачей.\r\nВнешняя засветка слишком сильна."},
     {5500, "Ось "},
     {5501, "Ключ"},
     {5502, "Номер"},
@@ -167,13 +195,14 @@ QSet<int> DefinedIds() {
 // names a text quotes are passed over: a word with a dot inside, a slash, a backslash, an equals sign,
 // a digit, an underscore, a bracket or a placeholder's percent sign (a file, a path, a key, a section, a
 // model code), a word joined of capitalised words (a settings key, a handler), a format's letter before
-// a hyphen ("S-record"), a handler's "class::function" and the names listed.
+// a hyphen ("S-record"), a handler's "class::function" and the names listed (with the unit "ppm", which
+// the program spells in Latin).
 QStringList EnglishWords(QString text) {
     static const QRegularExpression handler(QStringLiteral(R"(\w+::~?\w+)"));
     static const QRegularExpression word(QStringLiteral(R"([^\s"'«»(),:;!?]+)"));
     static const QRegularExpression name(QStringLiteral(R"([./\\=%0-9_\[\]]|[a-z][A-Z]|^[A-Z]-)"));
     static const QStringList names = {QStringLiteral("Bluetooth"), QStringLiteral("Microsoft"),
-                                      QStringLiteral("Excel")};
+                                      QStringLiteral("Excel"), QStringLiteral("ppm")};
     static const QRegularExpression latin(QStringLiteral(R"(^[A-Za-z-]{3,}$)"));
     static const QRegularExpression small(QStringLiteral("[a-z]"));
     text.remove(handler);

@@ -1,45 +1,31 @@
-// A multi-channel sensor's settings dialog in English mode, with a page of every kind of channel
-// settings: the pages' captions and choices speak English. A page's tab names its channel as the
-// sensor names it.
+// The combined-sensor windows in English mode: every model's own controls (modes, pages, tips) speak English.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QTabWidget>
+#include "SensorWindowEnglish.h"
+#include "TfmW747.h"
+#include "TfmW749.h"
 
-#include "Dialogs.h"
-#include "EnglishMode.h"
-#include "TfmSettings.h"
-#include "TfrSettings.h"
-#include "tMultiSensorInfo.h"
+namespace {
 
-TEST(SettingsDialogEnglish, EveryKindOfPageSpeaksEnglish) {
+class MultiChannelWindowEnglish : public testing::TestWithParam<SensorWindowCase> {};
+
+TEST_P(MultiChannelWindowEnglish, ItsOwnControlsSpeakEnglish) {
     EnglishMode english;
     ASSERT_TRUE(english.Active());
-    QWidget owner;
-    TfmSettings dialog(&owner);
-    QStringList tabs;
-    int channel = 0;
-    for (const char* code :
-         {"V679", "V673", "G079", "S047", "S072", "D971", "R617", "F547", "U949", "R773", "U970"}) {
-        tMultiSensorInfo record;
-        record.Name = QStringLiteral("Акселерометр");
-        record.HwName = QString::fromLatin1(code);
-        TfrSettings* frame = record.CreateSettingsFrame();
-        ASSERT_NE(frame, nullptr) << code;
-        frame->SetChannel(record, record.HwName, channel++);
-        dialog.AddFrame(frame);
-        tabs << QStringLiteral("pcMain tab: ") + frame->GetTabCaption();
-    }
-    dialog.show();
-    QApplication::processEvents();
-    QStringList russian = RussianTexts(&dialog);
-    // The tabs name the channels as the sensor does.
-    for (const QString& tab : tabs) russian.removeAll(tab);
+    EnglishWindowBench bench(GetParam());
+    // The channels' list and switches name the sensors the combined sensor holds, as a hub's
+    // devices name theirs, and those names head the channels' columns in tables and exports; the
+    // calibrated windows' common parts answer to that family's test.
+    const QStringList russian =
+        Except(RussianOnScreen(bench.window),
+               kCalibratedFormParts + QStringList{QStringLiteral("cbChannel"), QStringLiteral("chList")});
     EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
-    // The choices too.
-    const auto* signal = dialog.findChild<QComboBox*>(QStringLiteral("cbSignal"));
-    ASSERT_NE(signal, nullptr);
-    EXPECT_EQ(signal->itemText(0), QStringLiteral("Direct current"));
-    dialog.hide();
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, MultiChannelWindowEnglish,
+                         testing::Values(WindowOf<TfmW747>("W747"), WindowOf<TfmW749>("W749")),
+                         [](const testing::TestParamInfo<SensorWindowCase>& info) {
+                             return std::string(info.param.model);
+                         });
+
+}  // namespace

@@ -256,6 +256,24 @@ TEST_F(LanguageFixture, AnActiveLanguageTranslatesFormsAsTheyShowAndTheStringTab
     EXPECT_EQ(own.windowTitle(), QStringLiteral("Образец"));
 }
 
+// A list the file gives in other words keeps each item's place and data and the choice shown (none,
+// while a device has not told its state), and reports no choice: a window sends nothing for it.
+TEST_F(LanguageFixture, AListTranslatedKeepsItsChoiceAndReportsNone) {
+    languages.SetLanguageID(1033);
+    for (int shown : {-1, 1}) {
+        SampleForm form;
+        form.kind->setItemData(1, 42);
+        form.kind->setCurrentIndex(shown);
+        int reported = 0;
+        QObject::connect(form.kind, &QComboBox::currentIndexChanged, [&reported] { ++reported; });
+        form.show();
+        EXPECT_EQ(form.kind->itemText(0), QStringLiteral("First"));
+        EXPECT_EQ(form.kind->currentIndex(), shown);
+        EXPECT_EQ(form.kind->itemData(1).toInt(), 42);
+        EXPECT_EQ(reported, 0) << "shown " << shown;
+    }
+}
+
 // A form shown in its frame by its base class's constructor, before its own constructor names it and
 // makes its components, as a sensor window is.
 struct LateNamedForm : QWidget {

@@ -61,8 +61,11 @@ bool AveragingMode(int mode) {
     return mode == kTime || mode == kOneAgainstAnother;
 }
 
-const char* const kModes[] = {"Зависимость от времени", "Ввод данных по нажатию", "Ввод абсциссы вручную",
-                              "Зависимость одного от другого ", "Зависимость одного от другого (по нажатию)"};
+// The name of a mode (Mode), in the language in use.
+QString ModeName(int mode) {
+    return LoadStr(5404 + mode);
+}
+constexpr int kModeCount = 5;
 
 const QString kMotionBlock = QStringLiteral("R773");
 constexpr double kSpanGuard = 1e-6;
@@ -209,7 +212,7 @@ void TfmMultiChannel::CreateComponents() {
     cbChannel->setObjectName(QStringLiteral("cbChannel"));
     cbMode = new QComboBox(cbMDI);
     cbMode->setObjectName(QStringLiteral("cbMode"));
-    for (const char* m : kModes) cbMode->addItem(QString::fromUtf8(m));
+    for (int m = 0; m < kModeCount; ++m) cbMode->addItem(ModeName(m));
     cbMode->setCurrentIndex(0);
     cbMode->installEventFilter(this);
     connect(cbMode, &QComboBox::activated, this, [this] { cbModeChange(); });
@@ -292,8 +295,8 @@ void TfmMultiChannel::CreateComponents() {
     // The rows fit the page again whenever the channels change.
     connect(vleData->model(), &QAbstractItemModel::rowsInserted, this, [this] { tsDataResize(); });
     connect(vleData->model(), &QAbstractItemModel::rowsRemoved, this, [this] { tsDataResize(); });
-    pcMain->addTab(tsChart, QString::fromUtf8(kModes[0]));
-    pcMain->addTab(tsData, QStringLiteral("Показания"));
+    pcMain->addTab(tsChart, ModeName(kTime));
+    pcMain->addTab(tsData, LoadStr(5409));
     // The add button stands at the height of the list's first line, over its right end: the list's
     // entries keep clear of it.
     auto* listRow = new QHBoxLayout;
@@ -716,7 +719,8 @@ void TfmMultiChannel::PlaceLineMarker(int k, bool announce) {
         c.Label->setText(text);
         readout += text + QStringLiteral("\r\n");
     }
-    readout += tStreamMarkers::TimeLines(Plot0->BottomAxis()->Caption(), FFormatX, x, StaticMarker0, &FormatFloat);
+    readout +=
+        tStreamMarkers::TimeLines(Plot0->BottomAxis()->Caption(), FFormatX, x, StaticMarker0, &FormatFloat);
     lbData->setText(readout);
     lbData->show();
     LayoutChannelLabels();
@@ -987,8 +991,7 @@ void TfmMultiChannel::cbModeChange() {
         cbMode->setCurrentIndex(stored);
     };
     if (Line0->Count() > 0 && cbMode->currentIndex() != stored &&
-        MessageBox(QStringLiteral("При смене режима текущие данные будут утеряны. Продолжить?"),
-                   LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDNO) {
+        MessageBox(LoadStr(5422), LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDNO) {
         putBack();
         return;
     }
@@ -1045,7 +1048,7 @@ bool TfmMultiChannel::ApplyMode() {
         bottom->SetMinMax(c.Min, c.Max);
         SetEntryEnabled(x, false);
     }
-    pcMain->setTabText(pcMain->indexOf(tsChart), QString::fromUtf8(kModes[mode]));
+    pcMain->setTabText(pcMain->indexOf(tsChart), ModeName(mode));
     const bool symbols = mode == kByPress || mode == kEnteredAbscissa || mode == kOneAgainstAnotherByPress;
     for (tMultiSensorInfo& c : FChannels) {
         c.Line->Clear();
@@ -1066,10 +1069,9 @@ void TfmMultiChannel::acPointsSetPointExecute() {
         case kEnteredAbscissa: {
             static QString typed;
             // Any number an axis limit may be.
-            static const tTypedNumber abscissa{QStringLiteral("Абсцисса"), -1e9, 1e9, 6};
+            const tTypedNumber abscissa{LoadStr(5420), -1e9, 1e9, 6};
             double v = 0;
-            requested = abscissa.Ask(QStringLiteral("Ввод данных"),
-                                     QStringLiteral("Введите значение абсциссы:"), typed, &v);
+            requested = abscissa.Ask(LoadStr(20005), LoadStr(5421), typed, &v);
             if (requested) FAbscissa = v;
             break;
         }

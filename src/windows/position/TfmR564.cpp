@@ -29,7 +29,7 @@ QDialog* MakeProgress(QWidget* owner, QWidget* centreOn, QProgressBar** bar) {
     auto* dialog = new QDialog(owner, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     dialog->setObjectName(QStringLiteral("fmProgress"));
     auto* layout = new QVBoxLayout(dialog);
-    auto* text = new QLabel(QStringLiteral("Идет настройка датчика..."), dialog);
+    auto* text = new QLabel(LoadStr(15009), dialog);
     text->setObjectName(QStringLiteral("lbText"));
     text->setAlignment(Qt::AlignCenter);
     *bar = new QProgressBar(dialog);
@@ -79,10 +79,7 @@ TfmR564::~TfmR564() = default;
 
 void TfmR564::OnGetReady(const QString&, const QString& reply, bool& handled) {
     const QChar first = reply.isEmpty() ? QChar() : reply.at(0);
-    if (first == u'3')
-        MessageBox(
-            QStringLiteral("Процедура настройки закончилась неудачей.\r\nВнешняя засветка слишком сильна."),
-            LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+    if (first == u'3') MessageBox(LoadStr(5427), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
     FReady = first == u'2' || first == u'3' ? 1 : 0;
     handled = true;
 }

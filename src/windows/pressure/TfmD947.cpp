@@ -12,6 +12,7 @@
 #include "Dialogs.h"
 #include "FormatSignificant.h"
 #include "LeastSquares.h"
+#include "StringTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
@@ -98,13 +99,11 @@ void TfmD947::acTableBaseExecute() {
 void TfmD947::acToolsHyperbolExecute() {
     const int n = Line0->Count();
     if (n == 0) {
-        MessageBox(QStringLiteral("Недостаточно данных для проведения экспоненты"), QStringLiteral("Ошибка"),
-                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(5423), LoadStr(20000), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
     if (!LineMarker0->Visible() || !StaticMarker0->Visible()) {
-        MessageBox(QStringLiteral("Выберите интервал для проведения экспоненты"), QStringLiteral("Ошибка"),
-                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(5424), LoadStr(20000), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
     const int a = std::clamp(std::min(LineMarker0->Tag(), StaticMarker0->Tag()), 0, n - 1);
@@ -128,9 +127,7 @@ void TfmD947::acToolsHyperbolExecute() {
     if (xs.empty() || !LeastSquaresFit(xs, ys, 2, &A, &B, &dA, &dB) || A == 0) {
         Line1->Clear();
         Line1->SetLegend(QString());
-        MessageBox(
-            QStringLiteral("Невозможно вычислить коэффициенты кривой.\r\nПричина: Недостаточно данных."),
-            QStringLiteral("Внимание"), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(5425), LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
     const double tau = 1 / A;

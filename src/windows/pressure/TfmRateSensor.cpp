@@ -110,7 +110,8 @@ void TfmRateSensor::CreateComponents() {
     lbData1 = new QLabel(cbMDI);
     lbData1->setObjectName(QStringLiteral("lbData1"));
     tBarControls::Place(this, lbData1);
-    sbAVG = tBarControls::Button(this, "sbAVG", QStringLiteral("Интервал, с=10"), &TfmRateSensor::sbAVGClick);
+    sbAVG =
+        tBarControls::Button(this, "sbAVG", LoadStr(5400) + QStringLiteral("10"), &TfmRateSensor::sbAVGClick);
 
     stbPanel0 = new QLabel(stbData);
     stbPanel0->setObjectName(QStringLiteral("stbPanel0"));
@@ -271,11 +272,11 @@ void TfmRateSensor::DetectRates() {
 
 void TfmRateSensor::sbAVGClick() {
     QString text = sbAVG->text().section(u'=', 1);
-    static const tTypedNumber interval{QStringLiteral("Интервал, с"), kMinInterval, kMaxInterval, 1};
+    const tTypedNumber interval{LoadStr(5418), kMinInterval, kMaxInterval, 1};
     double v = 0;
-    if (!interval.Ask(LoadStr(20005), QStringLiteral("Введите интервал усреднения, с:"), text, &v)) return;
+    if (!interval.Ask(LoadStr(20005), LoadStr(5419), text, &v)) return;
     FRateInterval = v;
-    sbAVG->setText(QStringLiteral("Интервал, с=") + IntervalText(v));
+    sbAVG->setText(LoadStr(5400) + IntervalText(v));
 }
 
 // ---- markers and readouts ----

@@ -27,6 +27,7 @@ TfmL147_Params::TfmL147_Params(QWidget* owner)
     AddButtons(layout);
     bbOK->setObjectName(QStringLiteral("BitBtn1"));
     bbCancel->setObjectName(QStringLiteral("BitBtn2"));
+    NameRowCaptions(this);
     connect(cbMode, &QComboBox::currentIndexChanged, this, [this] { cbModeChange(); });
     cbModeChange();
 }

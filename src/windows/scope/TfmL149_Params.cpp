@@ -35,4 +35,5 @@ TfmL149_Params::TfmL149_Params(QWidget* owner) : TfmTwoChannelParams(owner, "fmL
     row(QStringLiteral("Отображение &нулевой линии :"), chDrawZeroLine0, chDrawZeroLine1);
     FLayout->addWidget(channels);
     AddButtons();
+    NameRowCaptions(this);
 }

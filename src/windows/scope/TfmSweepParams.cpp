@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 TfmSweepParams::TfmSweepParams(QWidget* owner, const char* name, const QString& caption)
     : TOkCancelDialog(owner) {
@@ -32,4 +34,15 @@ QLineEdit* TfmSweepParams::Edit(QWidget* parent, const char* name, const QString
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
+}
+
+void TfmSweepParams::NameRowCaptions(QWidget* dialog) {
+    static const QRegularExpression prefix(QStringLiteral("^[a-z]+"));
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        const QWidget* field = label->buddy();
+        if (!label->objectName().isEmpty() || label->text().isEmpty() || !field ||
+            field->objectName().isEmpty())
+            continue;
+        label->setObjectName(QStringLiteral("lb") + QString(field->objectName()).remove(prefix));
+    }
 }

@@ -20,4 +20,7 @@ protected:
                            bool editable = false);
     static QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, bool checked);
     static QLineEdit* Edit(QWidget* parent, const char* name, const QString& text = QString());
+    // Names each unnamed caption (with a text) of a row after the control it leads to ("lbMode" for "cbMode",
+    // "lbPacketSize" for "lbePacketSize"), so that a language file reaches it.
+    static void NameRowCaptions(QWidget* dialog);
 };

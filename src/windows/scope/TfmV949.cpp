@@ -126,6 +126,8 @@ void TfmV949::CreateIndicator() {
         font.setPixelSize(32);
         font.setItalic(row == 1);
         auto* caption = new QLabel(label, pnIndicator);
+        caption->setObjectName(
+            QString::fromLatin1(name).replace(QStringLiteral("lbe"), QStringLiteral("lb")));
         caption->setFont(font);
         auto* edit = new QLineEdit(pnIndicator);
         edit->setObjectName(QString::fromLatin1(name));

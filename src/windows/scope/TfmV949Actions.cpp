@@ -14,6 +14,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "ProcessTable.h"
+#include "StringTable.h"
 #include "TField.h"
 #include "TJvMemoryData.h"
 #include "TfmV949.h"
@@ -152,8 +153,7 @@ void TfmV949::WriteAmplitudeToTable(const QString& field, double first, double s
     TJvMemoryData* table = ProcessTable();
     if (!table) return;
     if (!Screen.hStaticMarker0->Visible() || !Screen.hLineMarker0->Visible()) {
-        MessageBox(QStringLiteral("Установите горизонатльные маркеры соответствующие амплитуде сигнала."),
-                   QStringLiteral("Внимание"), MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(5426), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
     TField* f = table->FindField(field);

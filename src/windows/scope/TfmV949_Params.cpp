@@ -35,7 +35,9 @@ TfmV949_Params::TfmV949_Params(QWidget* owner) : TfmTwoChannelParams(owner, "fmV
     grid->addWidget(chChannel1, 0, 2);
     int row = 1;
     auto addRow = [&](const QString& label, QWidget* a, QWidget* b) {
-        grid->addWidget(new QLabel(label, channels), row, 0);
+        auto* caption = new QLabel(label, channels);
+        caption->setBuddy(a);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(a, row, 1);
         grid->addWidget(b, row, 2);
         ++row;
@@ -54,6 +56,7 @@ TfmV949_Params::TfmV949_Params(QWidget* owner) : TfmTwoChannelParams(owner, "fmV
     bbOK->setText(QStringLiteral(" "));
     bbCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     bbCancel->setText(QStringLiteral(" "));
+    NameRowCaptions(this);
 }
 
 QList<QComboBox*> TfmV949_Params::KeptLists() const {

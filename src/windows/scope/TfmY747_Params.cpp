@@ -37,6 +37,8 @@ TfmY747_Params::TfmY747_Params(QWidget* owner)
     form->addRow(QStringLiteral("&Чувств., В/дел:"), cbVoltPerDiv);
     lbSample = new QLabel(QStringLiteral("&Выборка :"), this);
     lbHistory = new QLabel(QStringLiteral("&Предыстория :"), this);
+    lbSample->setBuddy(cbSample);
+    lbHistory->setBuddy(edHistory);
     form->addRow(lbSample, cbSample);
     form->addRow(lbHistory, edHistory);
     for (QWidget* w : {static_cast<QWidget*>(lbSample), static_cast<QWidget*>(cbSample),
@@ -45,4 +47,5 @@ TfmY747_Params::TfmY747_Params(QWidget* owner)
     layout->addLayout(form);
     AddButtons(layout);
     bbOK->setObjectName(QStringLiteral("bbOk"));
+    NameRowCaptions(this);
 }

@@ -47,6 +47,7 @@ TfmY749_Params::TfmY749_Params(QWidget* owner)
     form->addRow(QString(), chChannel1);
     layout->addLayout(form);
     AddButtons(layout);
+    NameRowCaptions(this);
     connect(cbStartChannel, &QComboBox::currentIndexChanged, this, [this] { cbStartChannelChange(); });
 }
 

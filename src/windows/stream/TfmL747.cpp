@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
+#include "StringTable.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -70,9 +71,8 @@ void TfmL747::ToolButton1Click(QObject*) {
 void TfmL747::ToolButton4Click(QObject*) {
     QString text = QStringLiteral("10");
     // A syringe of a school set, a millimetre to ten centimetres across.
-    static const tTypedNumber diameter{QStringLiteral("Диаметр шприца, мм"), 1, 100, 2};
-    if (!diameter.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите диаметр шприца, мм"), text))
-        return;
+    const tTypedNumber diameter{LoadStr(5416), 1, 100, 2};
+    if (!diameter.Ask(LoadStr(20005), LoadStr(5417), text)) return;
     // The sensor parses the accepted text itself, as typed.
     if (!tTypedCommandText::Accept(text)) return;
     SendCommand(QStringLiteral("DIAMETER=") + text, 0);

@@ -8,6 +8,7 @@
 
 #include "DeviceTypes.h"
 #include "Sleeper.h"
+#include "StringTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYPlot.h"
@@ -15,8 +16,13 @@
 
 namespace {
 
-const QString kPower = QStringLiteral("Мощность : ");
-const QString kTime = QStringLiteral("Время эксперимента : ");
+// The buttons' captions before their values, in the language in use.
+QString PowerCaption() {
+    return LoadStr(5401);
+}
+QString TimeCaption() {
+    return LoadStr(5402);
+}
 
 // The value a button's caption shows: the text after its first ": ".
 QString CaptionValue(const QPushButton* button) {
@@ -34,10 +40,10 @@ TfmJ449::TfmJ449(QWidget* owner) : TfmDatSensor(owner) {
     resize(938, height());
     Plot0->LeftAxis()->SetTicksCount(13);
 
-    btnPower = new QPushButton(kPower, cbMDI);
+    btnPower = new QPushButton(PowerCaption(), cbMDI);
     btnPower->setObjectName(QStringLiteral("btnPower"));
     connect(btnPower, &QPushButton::clicked, this, [this] { btnPowerClick(); });
-    btnTime = new QPushButton(kTime, cbMDI);
+    btnTime = new QPushButton(TimeCaption(), cbMDI);
     btnTime->setObjectName(QStringLiteral("btnTime"));
     connect(btnTime, &QPushButton::clicked, this, [this] { btnTimeClick(); });
     // Glyphs only.
@@ -67,33 +73,29 @@ void TfmJ449::Init() {
 }
 
 void TfmJ449::OnGetPower(const QString&, const QString& reply, bool& handled) {
-    btnPower->setText(kPower + reply.trimmed());
+    btnPower->setText(PowerCaption() + reply.trimmed());
     handled = true;
 }
 
 void TfmJ449::OnGetTime(const QString&, const QString& reply, bool& handled) {
-    btnTime->setText(kTime + reply.trimmed());
+    btnTime->setText(TimeCaption() + reply.trimmed());
     handled = true;
 }
 
 void TfmJ449::btnPowerClick() {
     QString text = CaptionValue(btnPower);
-    if (!readiness::AskInteger(QStringLiteral("Мощность"), QStringLiteral("Введите мощность (1..100):"), 1,
-                               100, text))
-        return;
+    if (!readiness::AskInteger(LoadStr(5410), LoadStr(5411), 1, 100, text)) return;
     QPointer<TfmJ449> self(this);
     SendCommand(QStringLiteral("POWER=") + text, CMD_REPLY_NONE);
-    if (self) btnPower->setText(kPower + text);
+    if (self) btnPower->setText(PowerCaption() + text);
 }
 
 void TfmJ449::btnTimeClick() {
     QString text = CaptionValue(btnTime);
-    if (!readiness::AskInteger(QStringLiteral("Время эксперимента, с"),
-                               QStringLiteral("Введите время эксперимента (1..30):"), 1, 30, text))
-        return;
+    if (!readiness::AskInteger(LoadStr(5412), LoadStr(5413), 1, 30, text)) return;
     QPointer<TfmJ449> self(this);
     SendCommand(QStringLiteral("TIME=") + text, CMD_REPLY_NONE);
-    if (self) btnTime->setText(kTime + text);
+    if (self) btnTime->setText(TimeCaption() + text);
 }
 
 void TfmJ449::bbStopClick() {

@@ -11,6 +11,7 @@
 
 #include "DeviceTypes.h"
 #include "Sleeper.h"
+#include "StringTable.h"
 #include "Utils.h"
 #include "tReadinessCheck.h"
 
@@ -70,9 +71,7 @@ void TfmU079::OnGetConcentration(const QString&, const QString& reply, bool& han
 
 void TfmU079::sbCalibrateClick() {
     QString text = QString::number(FConcentration);
-    if (!readiness::AskInteger(QStringLiteral("Концентрация CO2, ppm"),
-                               QStringLiteral("Введите концентрацию CO2, ppm:"), 0, 10000, text))
-        return;
+    if (!readiness::AskInteger(LoadStr(5414), LoadStr(5415), 0, 10000, text)) return;
     FConcentration = StrToIntDef(text, 0);
     QPointer<TfmU079> self(this);
     SendCommand(QStringLiteral("Concentration(ppm)=") + QString::number(FConcentration), CMD_REPLY_NONE);
@@ -84,7 +83,7 @@ void TfmU079::sbCalibrateClick() {
     const tProgressPanel panel = ProgressPanel(this);
     QDialog* progress = panel.panel.get();
     repaint();
-    panel.lbText->setText(QStringLiteral("Идет настройка датчика..."));
+    panel.lbText->setText(LoadStr(15009));
     progress->adjustSize();
     progress->move(mapToGlobal(rect().center()) - progress->rect().center());
     progress->show();

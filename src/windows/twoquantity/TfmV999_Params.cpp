@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
+#include "StringTable.h"
 
 TfmV999_Params::TfmV999_Params(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmV999_Params"));
@@ -22,7 +23,7 @@ TfmV999_Params::TfmV999_Params(QWidget* owner) : TOkCancelDialog(owner) {
         auto* buttons = new QButtonGroup(this);
         buttons->setObjectName(QString::fromLatin1(name));
         for (int i = 0; i < 5; ++i) {
-            auto* b = new QRadioButton(QStringLiteral("Диапазон %1").arg(i + 1), box);
+            auto* b = new QRadioButton(LoadStrFmt(5403, {QString::number(i + 1)}), box);
             buttons->addButton(b, i);
             items->addWidget(b);
         }
