@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "Cp1251.h"
 #include "TestFolder.h"
 #include "tLanguageManager.h"
 
@@ -24,8 +25,10 @@ class EnglishMode {
 public:
     EnglishMode() {
         QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
+        // In Windows-1251, as the build lays the file out beside the program.
         if (english.open(QIODevice::ReadOnly))
-            folder_.Write(QStringLiteral("English.lng"), english.readAll());
+            folder_.Write(QStringLiteral("English.lng"),
+                          cp1251::Encode(QString::fromUtf8(english.readAll())));
         tLanguageManager::Instance().SetDefaultLanguageID(1049);
         tLanguageManager::Instance().ScanForLangFiles(folder_.Folder(), QStringLiteral("*.lng"));
         tLanguageManager::Instance().SetLanguageID(1033);
