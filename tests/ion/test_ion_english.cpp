@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EnglishSensorWindow.h"
+#include "TfmV047_Choose.h"
 
 namespace {
 
@@ -19,3 +20,16 @@ INSTANTIATE_TEST_SUITE_P(Models, IonEnglish,
                                            ModelText{"TfmV0U9", "V079", "bbSave", "Запомнить", "Store"}));
 
 }  // namespace
+
+// The calibration choice an ion meter opens, in English mode: its caption, groups and choices.
+TEST(IonEnglish, CalibrationChoiceSpeaksEnglish) {
+    EnglishMode english;
+    QWidget owner;
+    TfmV047_Choose choose(&owner);
+    choose.show();
+    QApplication::processEvents();
+    const QStringList russian = RussianTexts(&choose);
+    EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+    EXPECT_EQ(choose.windowTitle(), QStringLiteral("Choose calibration"));
+    EXPECT_EQ(choose.rgbTable->Items(), QStringList({QStringLiteral("Base"), QStringLiteral("User")}));
+}

@@ -2,7 +2,10 @@
 // its filter, its menus and commands) speak English, and Russian mode shows them as it always has.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include "EnglishSensorWindow.h"
+#include "TfmChooseCoords.h"
 
 namespace {
 
@@ -22,3 +25,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelText{"TfmR777", "R777", "miSum", "Сумме координат", "Sum of coordinates"}));
 
 }  // namespace
+
+// The coordinate choice a motion sensor's window opens, in English mode: its caption and its list.
+TEST(MotionEnglish, CoordinateChoiceSpeaksEnglish) {
+    EnglishMode english;
+    QWidget owner;
+    TfmChooseCoords choose(&owner);
+    choose.show();
+    QApplication::processEvents();
+    QStringList russian = RussianTexts(&choose);
+    for (int i = 0; i < choose.List->count(); ++i)
+        if (choose.List->item(i)->text().contains(QRegularExpression(QStringLiteral("[\u0400-\u04FF]"))))
+            russian << choose.List->item(i)->text();
+    EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+    EXPECT_EQ(choose.windowTitle(), QStringLiteral("Choose coordinates"));
+    EXPECT_EQ(choose.List->item(3)->text(), QStringLiteral("Sum"));
+}

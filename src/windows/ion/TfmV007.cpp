@@ -10,7 +10,7 @@ TfmV007::TfmV007(QWidget* owner) : TfmV047(owner) {
 
 void TfmV007::acToolsCalibrateExecute() {
     auto* choose = new TfmV047_Choose(this);
-    choose->rgbSensor->SetItems({QStringLiteral("Нитрат-ионы"), QStringLiteral("Хлорид-ионы")}, 2);
+    choose->rgbSensor->SetItems({LoadStr(5388), LoadStr(5389)}, 2);
     choose->rgbSensor->SetItemIndex(0);
     RunCalibration(choose);
 }
