@@ -7,16 +7,19 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 
+#include "Cp1251.h"
 #include "TestFolder.h"
 #include "tLanguageManager.h"
 
@@ -24,8 +27,10 @@ class EnglishMode {
 public:
     EnglishMode() {
         QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
+        // In Windows-1251, as the build lays the file out beside the program.
         if (english.open(QIODevice::ReadOnly))
-            folder_.Write(QStringLiteral("English.lng"), english.readAll());
+            folder_.Write(QStringLiteral("English.lng"),
+                          cp1251::Encode(QString::fromUtf8(english.readAll())));
         tLanguageManager::Instance().SetDefaultLanguageID(1049);
         tLanguageManager::Instance().ScanForLangFiles(folder_.Folder(), QStringLiteral("*.lng"));
         tLanguageManager::Instance().SetLanguageID(1033);
@@ -83,4 +88,18 @@ inline QStringList ScreenTexts(QWidget* window) {
 inline QStringList RussianTexts(QWidget* window) {
     static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
     return ScreenTexts(window).filter(cyrillic);
+}
+
+// The items of every list and combo box of the window that hold a Russian letter, as
+// "<object> item: <text>".
+inline QStringList RussianItems(QWidget* window) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    QStringList texts;
+    for (const QComboBox* box : window->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->objectName() + QStringLiteral(" item: ") + box->itemText(i);
+    for (const QListWidget* list : window->findChildren<QListWidget*>())
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->objectName() + QStringLiteral(" item: ") + list->item(i)->text();
+    return texts.filter(cyrillic);
 }

@@ -17,20 +17,6 @@
 #include "EnglishMode.h"
 #include "FrameworkTestSupport.h"
 
-// The items of every list and combo box of the window that hold a Russian letter, as
-// "<object> item: <text>".
-inline QStringList RussianItems(QWidget* window) {
-    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
-    QStringList texts;
-    for (const QComboBox* box : window->findChildren<QComboBox*>())
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->objectName() + QStringLiteral(" item: ") + box->itemText(i);
-    for (const QListWidget* list : window->findChildren<QListWidget*>())
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->objectName() + QStringLiteral(" item: ") + list->item(i)->text();
-    return texts.filter(cyrillic);
-}
-
 // Every Russian text and item a shown window holds, once the language has reached it; with those of
 // the dialogs it keeps ready (its settings dialogs), each shown once as the window shows it.
 inline QStringList RussianOnScreen(QWidget* window) {

@@ -100,8 +100,7 @@ void TfmDatCMeasureMDI::CreateComponents() {
 
     cbInterpol = new QComboBox(cbMDI);
     cbInterpol->setObjectName(QStringLiteral("cbInterpol"));
-    cbInterpol->addItems({QStringLiteral("Линейная"), QStringLiteral("Сплайн"), QStringLiteral("АЦП"),
-                          QStringLiteral("АЦП (с калибровкой)")});
+    cbInterpol->addItems({LoadStr(5300), LoadStr(5301), LoadStr(5302), LoadStr(5303)});
     cbInterpol->setCurrentIndex(0);
     // The user's choice only; the window's own index changes run no handler.
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });

@@ -6,6 +6,7 @@
 #include "SensorChoices.h"
 #include "Sleeper.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tBarControls.h"
@@ -20,7 +21,7 @@ TfmMagnetSensor::TfmMagnetSensor(QWidget* owner, const char* name, std::optional
     FFormatY = QStringLiteral("0.00");
     cbMeasure = new QComboBox(cbMDI);
     cbMeasure->setObjectName(QStringLiteral("cbMeasure"));
-    cbMeasure->addItems({QStringLiteral("млТл"), QStringLiteral("Гаусс")});
+    cbMeasure->addItems({LoadStr(5304), LoadStr(5305)});
     cbMeasure->setCurrentIndex(1);
     tBarControls::Place(this, cbMeasure);
     cbMeasure->hide();
@@ -29,7 +30,7 @@ TfmMagnetSensor::TfmMagnetSensor(QWidget* owner, const char* name, std::optional
     if (!probe) return;
     // The probe range: "M" the wide range (index 0), "E" the narrow one (index 1).
     AddCommandHandler(QStringLiteral("SENSOR"), &TfmMagnetSensor::OnSetSensor);
-    cbSensor = tBarControls::Choice(this, "cbSensor", {probe->wide, QStringLiteral("±5 мТл")}, probe->shown,
+    cbSensor = tBarControls::Choice(this, "cbSensor", {probe->wide, LoadStr(5306)}, probe->shown,
                                     &TfmMagnetSensor::cbSensorChange);
     LockWhileMeasuring({cbSensor});
 }

@@ -6,6 +6,7 @@
 #include "DeviceTypes.h"
 #include "SensorChoices.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tBarControls.h"
@@ -16,9 +17,8 @@ TfmN747::TfmN747(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmN747"));
     AddCommandHandler(QStringLiteral("MEASURE"), &TfmN747::OnSetMeasure);
     SetYAxis(Plot0, QStringLiteral("F, Н"));
-    cbMeasure =
-        tBarControls::QuantityChoice(this, "cbMeasure", {QStringLiteral("Ньютоны"), QStringLiteral("Граммы")},
-                                     0, &TfmN747::cbMeasureChange);
+    cbMeasure = tBarControls::QuantityChoice(this, "cbMeasure", {LoadStr(5309), LoadStr(5310)}, 0,
+                                             &TfmN747::cbMeasureChange);
     LockWhileMeasuring({cbMeasure});
 }
 

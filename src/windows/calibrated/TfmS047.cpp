@@ -1,4 +1,4 @@
 #include "TfmS047.h"
+#include "StringTable.h"
 
-TfmS047::TfmS047(QWidget* owner)
-    : TfmMagnetSensor(owner, "fmS047", ProbeRanges{QStringLiteral("±40 мТл"), 0}) {}
+TfmS047::TfmS047(QWidget* owner) : TfmMagnetSensor(owner, "fmS047", ProbeRanges{LoadStr(5308), 0}) {}

@@ -4,6 +4,7 @@
 
 #include "DeviceTypes.h"
 #include "SensorChoices.h"
+#include "StringTable.h"
 #include "tBarControls.h"
 
 using namespace sensorchoices;
@@ -11,8 +12,7 @@ using namespace sensorchoices;
 TfmS747::TfmS747(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmS747"));
     AddCommandHandler(QStringLiteral("MEASURE"), &TfmS747::OnSetMeasure);
-    cbMeasure = tBarControls::QuantityChoice(this, "cbMeasure",
-                                             {QStringLiteral("Градусы"), QStringLiteral("Радианы")}, 0,
+    cbMeasure = tBarControls::QuantityChoice(this, "cbMeasure", {LoadStr(5311), LoadStr(5312)}, 0,
                                              &TfmS747::cbMeasureChange);
     LockWhileMeasuring({cbMeasure});
 }

@@ -5,6 +5,7 @@
 
 #include "DeviceTypes.h"
 #include "SensorChoices.h"
+#include "StringTable.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 
@@ -14,10 +15,8 @@ TfmU940::TfmU940(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmU940"));
     AddCommandHandler(QStringLiteral("RANGE"), &TfmU940::OnSetRange);
     SetYAxis(Plot0, QStringLiteral("G, мСм/см"));
-    cbRange = tBarControls::Choice(
-        this, "cbRange",
-        {QStringLiteral("0-0.2 мСм/см"), QStringLiteral("0-2 мСм/см"), QStringLiteral("0-20 мСм/см")}, -1,
-        &TfmU940::cbRangeChange);
+    cbRange = tBarControls::Choice(this, "cbRange", {LoadStr(5313), LoadStr(5314), LoadStr(5315)}, -1,
+                                   &TfmU940::cbRangeChange);
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
     LockWhileMeasuring({cbRange});
 }

@@ -4,6 +4,7 @@
 
 #include "DeviceTypes.h"
 #include "SensorChoices.h"
+#include "StringTable.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 
@@ -14,8 +15,7 @@ TfmU949::TfmU949(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddCommandHandler(QStringLiteral("RANGE"), &TfmU949::OnSetRange);
     SetYAxis(Plot0, QStringLiteral("G, мСм/см"));
     cbRange =
-        tBarControls::Choice(this, "cbRange", {QStringLiteral("0..2 мСм/см"), QStringLiteral("0..10 мСм/см")},
-                             -1, &TfmU949::cbRangeChange);
+        tBarControls::Choice(this, "cbRange", {LoadStr(5316), LoadStr(5317)}, -1, &TfmU949::cbRangeChange);
     LockWhileMeasuring({cbRange});
 }
 

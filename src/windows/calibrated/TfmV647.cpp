@@ -7,6 +7,7 @@
 #include "DeviceTypes.h"
 #include "SensorChoices.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
@@ -20,9 +21,8 @@ TfmV647::TfmV647(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddRequestHandler(QStringLiteral("1"), &TfmV647::OnSetValueMode);
     AddRequestHandler(QStringLiteral("6"), &TfmV647::OnGetValueMode);
     SetYAxis(Plot0, QStringLiteral("Напряжение U, В"), 11);
-    cbMode = tBarControls::QuantityChoice(
-        this, "cbMode", {QStringLiteral("Мгновенные значения"), QStringLiteral("Действующее значение")}, 0,
-        &TfmV647::cbModeChange);
+    cbMode = tBarControls::QuantityChoice(this, "cbMode", {LoadStr(5318), LoadStr(5319)}, 0,
+                                          &TfmV647::cbModeChange);
     tlbCalibrate->hide();
     cbInterpol->hide();
     LockWhileMeasuring({cbMode});

@@ -5,6 +5,7 @@
 
 #include "DeviceTypes.h"
 #include "SensorChoices.h"
+#include "StringTable.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 #include "tVoltageKind.h"
@@ -16,11 +17,10 @@ TfmV649::TfmV649(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddCommandHandler(QStringLiteral("RANGE"), &TfmV649::OnSetRange);
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV649::OnSetVoltage);
     SetYAxis(Plot0, QStringLiteral("I, мА"), 13);
-    cbRange = tBarControls::Choice(this, "cbRange", {QStringLiteral("±300 мА"), QStringLiteral("±3000 мА")},
-                                   0, &TfmV649::cbRangeChange);
-    cbVoltage = tBarControls::QuantityChoice(
-        this, "cbVoltage", {QStringLiteral("Постоянное напряжение"), QStringLiteral("Переменное напряжение")},
-        0, &TfmV649::cbVoltageChange);
+    cbRange =
+        tBarControls::Choice(this, "cbRange", {LoadStr(5320), LoadStr(5321)}, 0, &TfmV649::cbRangeChange);
+    cbVoltage = tBarControls::QuantityChoice(this, "cbVoltage", {LoadStr(5322), LoadStr(5323)}, 0,
+                                             &TfmV649::cbVoltageChange);
     LockWhileMeasuring({cbRange, cbVoltage});
 }
 

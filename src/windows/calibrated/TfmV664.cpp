@@ -5,6 +5,7 @@
 
 #include "DeviceTypes.h"
 #include "SensorChoices.h"
+#include "StringTable.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 #include "tVoltageKind.h"
@@ -15,13 +16,11 @@ TfmV664::TfmV664(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV664"));
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV664::OnSetVoltage);
     SetYAxis(Plot0, QStringLiteral("U, В"));
-    cbVoltage = tBarControls::QuantityChoice(
-        this, "cbVoltage", {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
-        &TfmV664::cbVoltageChange);
-    cbRange = tBarControls::Choice(this, "cbRange",
-                                   {QStringLiteral("До 2 В"), QStringLiteral("До 5 В"),
-                                    QStringLiteral("До 10 В"), QStringLiteral("До 15 В")},
-                                   3, &TfmV664::cbRangeChange);
+    cbVoltage = tBarControls::QuantityChoice(this, "cbVoltage", {LoadStr(5324), LoadStr(5325)}, 0,
+                                             &TfmV664::cbVoltageChange);
+    cbRange =
+        tBarControls::Choice(this, "cbRange", {LoadStr(5326), LoadStr(5327), LoadStr(5328), LoadStr(5329)}, 3,
+                             &TfmV664::cbRangeChange);
     // After the base's own handling of the user's choice.
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
     LockWhileMeasuring({cbVoltage, cbRange});

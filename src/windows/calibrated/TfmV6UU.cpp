@@ -6,6 +6,7 @@
 #include "DeviceTypes.h"
 #include "SensorChoices.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 #include "tVoltageKind.h"
@@ -15,9 +16,8 @@ using namespace sensorchoices;
 TfmV6UU::TfmV6UU(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV6UU"));
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV6UU::OnSetVoltage);
-    cbVoltage = tBarControls::QuantityChoice(
-        this, "cbVoltage", {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
-        &TfmV6UU::cbVoltageChange);
+    cbVoltage = tBarControls::QuantityChoice(this, "cbVoltage", {LoadStr(5324), LoadStr(5325)}, 0,
+                                             &TfmV6UU::cbVoltageChange);
     LockWhileMeasuring({cbVoltage});
 }
 

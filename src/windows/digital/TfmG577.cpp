@@ -36,6 +36,7 @@ QWidget* Setting(QWidget* parent, const char* panel, const QString& caption, con
     row->setContentsMargins(4, 0, 0, 0);
     row->setSpacing(2);
     auto* label = new QLabel(caption, pn);
+    label->setObjectName(QStringLiteral("lb") + QString::fromLatin1(panel).mid(2));
     lineEdit = new QLineEdit(text, pn);
     lineEdit->setObjectName(QString::fromLatin1(edit));
     lineEdit->setReadOnly(true);

@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
+#include "StringTable.h"
 #include "TCanvas.h"
 #include "TColumnEh.h"
 #include "TDBGridEh.h"
@@ -73,9 +74,9 @@ TfmG577Process::TfmG577Process(QWidget* owner) : QDialog(owner) {
     jvmdTable->AddFieldDef(QStringLiteral("N"), ftInteger);
     jvmdTable->AddFieldDef(QStringLiteral("Count"), ftInteger);
     jvmdTable->AddFieldDef(QStringLiteral("Percent"), ftFloat);
-    jvmdTable->FieldByName(QStringLiteral("N"))->SetDisplayLabel(QStringLiteral("Число отсчетов"));
-    jvmdTable->FieldByName(QStringLiteral("Count"))->SetDisplayLabel(QStringLiteral("Количество измерений"));
-    jvmdTable->FieldByName(QStringLiteral("Percent"))->SetDisplayLabel(QStringLiteral("Доля измерений, %"));
+    jvmdTable->FieldByName(QStringLiteral("N"))->SetDisplayLabel(LoadStr(5381));
+    jvmdTable->FieldByName(QStringLiteral("Count"))->SetDisplayLabel(LoadStr(5382));
+    jvmdTable->FieldByName(QStringLiteral("Percent"))->SetDisplayLabel(LoadStr(5383));
     jvmdTable->FieldByName(QStringLiteral("Percent"))->SetDisplayFormat(QStringLiteral("0.00"));
     jvmdTable->Open();
     jvdsTable = new TJvDataSource(this);
@@ -92,7 +93,7 @@ TfmG577Process::TfmG577Process(QWidget* owner) : QDialog(owner) {
         title.FontColor = Qt::white;
     }
     tableLayout->addWidget(dbgeTable, 1);
-    pcProcess->addTab(tsTable, QStringLiteral("Таблица"));
+    pcProcess->addTab(tsTable, LoadStr(5202));
 
     tsChart = new QWidget(pcProcess);
     tsChart->setObjectName(QStringLiteral("tsChart"));
@@ -110,7 +111,7 @@ TfmG577Process::TfmG577Process(QWidget* owner) : QDialog(owner) {
         a->SetMinMax(0, 10);
     }
     chartLayout->addWidget(Plot0, 1);
-    pcProcess->addTab(tsChart, QStringLiteral("График"));
+    pcProcess->addTab(tsChart, LoadStr(5203));
     pcProcess->setCurrentWidget(tsTable);
 
     lm0 = NewMean(this, Plot0, "lm0", QColor(128, 0, 0));

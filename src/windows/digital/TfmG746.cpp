@@ -129,7 +129,7 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
 
     cbSensorType = new QComboBox(cbMDI);
     cbSensorType->setObjectName(QStringLiteral("cbSensorType"));
-    cbSensorType->addItems({QStringLiteral("Оптопара"), QStringLiteral("Геркон")});
+    cbSensorType->addItems({LoadStr(5330), LoadStr(5331)});
     cbSensorType->setCurrentIndex(0);
     cbSensorType->setToolTip(QStringLiteral("Выбор типа подключенных датчиков"));
     tDigitalForm::AddToBar(this, cbSensorType);
@@ -143,8 +143,7 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
     lbMagnet->setObjectName(QStringLiteral("lbMagnet"));
     cbAutoPower = new QComboBox(pnMagnet);
     cbAutoPower->setObjectName(QStringLiteral("cbAutoPower"));
-    cbAutoPower->addItems({QStringLiteral("Выключать"), QStringLiteral("Включать"),
-                           QStringLiteral("Инвертировать"), QStringLiteral("Игнорировать")});
+    cbAutoPower->addItems({LoadStr(5332), LoadStr(5333), LoadStr(5334), LoadStr(5335)});
     cbAutoPower->setCurrentIndex(0);
     magnet->addWidget(lbMagnet);
     magnet->addWidget(cbAutoPower);

@@ -28,7 +28,7 @@ TfmF147::TfmF147(QWidget* owner) : TfmCalibratedSensor(owner) {
 
     cbHeatMode = new QComboBox(cbMDI);
     cbHeatMode->setObjectName(QStringLiteral("cbHeatMode"));
-    cbHeatMode->addItems({QStringLiteral("Грубо"), QStringLiteral("Точно")});
+    cbHeatMode->addItems({LoadStr(5336), LoadStr(5337)});
     cbHeatMode->setCurrentIndex(-1);
     cbHeatMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(cbHeatMode, &QComboBox::activated, this, [this] { cbHeatModeChange(); });

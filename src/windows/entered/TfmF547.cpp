@@ -23,8 +23,7 @@ TfmF547::TfmF547(QWidget* owner) : TfmF549(owner) {
 
     cbScope = new QComboBox(cbMDI);
     cbScope->setObjectName(QStringLiteral("cbScope"));
-    cbScope->addItems(
-        {QStringLiteral("до 100 °C"), QStringLiteral("до 400 °C"), QStringLiteral("до 1000 °C")});
+    cbScope->addItems({LoadStr(5338), LoadStr(5339), LoadStr(5340)});
     cbScope->setCurrentIndex(-1);
     cbScope->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The user's choice only; the sensor's answers select an item without sending it back.

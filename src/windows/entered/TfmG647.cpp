@@ -23,8 +23,13 @@
 namespace {
 // The cbInterpol item in which the sensor sends raw ADC codes.
 constexpr int kRawAdc = 2;
-const QString kLengthPrefix = QStringLiteral("L, мм = ");
-const QString kVolumePrefix = QStringLiteral("V, мл = ");
+// The buttons' captions before their values, in the language in use.
+QString LengthPrefix() {
+    return LoadStr(5375) + u' ';
+}
+QString VolumePrefix() {
+    return LoadStr(5376) + u' ';
+}
 // The syringe's scale as its buttons name it: the values are divided by the length, so it is a whole
 // millimetre at least; a syringe of a school set is well within a metre and a litre.
 const tTypedNumber kLengthField{QStringLiteral("L, мм"), 1, 1000, 0};
@@ -48,8 +53,8 @@ TfmG647::TfmG647(QWidget* owner) : TfmCalibratedSensor(owner) {
     sbAdd->setToolTip(QStringLiteral("Добавлять полученное значение к предыдущим"));
     sbZero = button("sbZero", QStringLiteral("> 0 <"), true);
     sbZero->setToolTip(QStringLiteral("Принять первое значение за ноль"));
-    btnL = button("btnL", kLengthPrefix + QString::number(FSyringeLength), false);
-    btnV = button("btnV", kVolumePrefix + QStringLiteral("10"), false);
+    btnL = button("btnL", LengthPrefix() + QString::number(FSyringeLength), false);
+    btnV = button("btnV", VolumePrefix() + QStringLiteral("10"), false);
     connect(sbAdd, &QToolButton::clicked, this, [this] { sbAddClick(); });
     connect(btnL, &QToolButton::clicked, this, [this] { btnLClick(); });
     connect(btnV, &QToolButton::clicked, this, [this] { btnVClick(); });
@@ -112,7 +117,7 @@ void TfmG647::btnLClick() {
     double length = 0;
     if (!kLengthField.Ask(LoadStr(20005), QStringLiteral("Введите длину шприца, мм:"), text, &length)) return;
     FSyringeLength = static_cast<int>(length);
-    btnL->setText(kLengthPrefix + QString::number(FSyringeLength));
+    btnL->setText(LengthPrefix() + QString::number(FSyringeLength));
     QPointer<TfmG647> self(this);
     SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
     if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
@@ -123,7 +128,7 @@ void TfmG647::btnVClick() {
     double volume = 0;
     if (!kVolumeField.Ask(LoadStr(20005), QStringLiteral("Введите объем шприца, мл:"), text, &volume)) return;
     FSyringeVolume = volume;
-    btnV->setText(kVolumePrefix + text);
+    btnV->setText(VolumePrefix() + text);
     QPointer<TfmG647> self(this);
     SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
     if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);

@@ -5,13 +5,17 @@
 #include <algorithm>
 
 #include "DeviceTypes.h"
+#include "StringTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tEnteredInput.h"
 
 namespace {
-const QString kMagnetPrefix = QStringLiteral("Магнит : ");
+// The button's caption before the magnet's power, in the language in use.
+QString MagnetPrefix() {
+    return LoadStr(5377) + u' ';
+}
 
 // A power the sensor takes: an integer from 0 to 255. A control character, which the integer
 // conversion would pass as a blank, would end or split the command that carries the text as typed.
@@ -30,7 +34,7 @@ TfmL247::TfmL247(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddRequestHandler(QStringLiteral("MAGNET=?"), &TfmL247::OnGetMagnet);
     Plot0->LeftAxis()->SetCaption(QStringLiteral("a, °"));
 
-    btnMagnet = new QPushButton(QStringLiteral("Магнит: 0"), cbMDI);
+    btnMagnet = new QPushButton(LoadStr(5378), cbMDI);
     btnMagnet->setObjectName(QStringLiteral("btnMagnet"));
     connect(btnMagnet, &QPushButton::clicked, this, [this] { btnMagnetClick(); });
     tEnteredInput::AddToBar(this, btnMagnet);
@@ -43,7 +47,7 @@ void TfmL247::Init() {
 }
 
 void TfmL247::OnGetMagnet(const QString&, const QString& reply, bool& handled) {
-    btnMagnet->setText(kMagnetPrefix + TrimReply(reply));
+    btnMagnet->setText(MagnetPrefix() + TrimReply(reply));
     handled = true;
 }
 
@@ -59,7 +63,7 @@ void TfmL247::btnMagnetClick() {
         return;
     QPointer<TfmL247> self(this);
     SendCommand(QStringLiteral("MAGNET=") + text, CMD_REPLY_NONE);
-    if (self) btnMagnet->setText(kMagnetPrefix + text);
+    if (self) btnMagnet->setText(MagnetPrefix() + text);
 }
 
 QJsonObject TfmL247::State() const {

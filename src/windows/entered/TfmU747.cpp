@@ -12,8 +12,11 @@
 #include "tTypedNumber.h"
 
 namespace {
-const QString kU747Prefix = QStringLiteral("T раствора,°C=");
+// The button's caption before the solution's temperature, in the language in use.
+QString U747Prefix() {
+    return LoadStr(5379);
 }
+}  // namespace
 
 TfmU747::TfmU747(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmU747"));
@@ -24,7 +27,7 @@ TfmU747::TfmU747(QWidget* owner) : TfmCalibratedSensor(owner) {
 
     sbTemp = new QToolButton(cbMDI);
     sbTemp->setObjectName(QStringLiteral("sbTemp"));
-    sbTemp->setText(kU747Prefix + QStringLiteral("20"));
+    sbTemp->setText(U747Prefix() + QStringLiteral("20"));
     connect(sbTemp, &QToolButton::clicked, this, [this] { sbTempClick(); });
     tEnteredInput::AddToBar(this, sbTemp);
     LockWhileMeasuring({sbTemp});
@@ -36,12 +39,12 @@ void TfmU747::Init() {
     // The sensor starts from a solution at 20 °C whenever its window starts.
     SendCommand(QStringLiteral("EXT_TEMP=20"), CMD_REPLY_NONE);
     if (!self) return;
-    sbTemp->setText(kU747Prefix + QStringLiteral("20"));
+    sbTemp->setText(U747Prefix() + QStringLiteral("20"));
     SendCommand(QStringLiteral("EXT_TEMP=?"), CMD_REPLY_TEXT);
 }
 
 void TfmU747::OnGetExtTemp(const QString&, const QString& reply, bool& handled) {
-    sbTemp->setText(kU747Prefix + TrimReply(reply));
+    sbTemp->setText(U747Prefix() + TrimReply(reply));
     handled = true;
 }
 
@@ -58,7 +61,7 @@ void TfmU747::sbTempClick() {
     const QString value = tEnteredInput::WithPoint(QStringLiteral("0.0"), t);
     QPointer<TfmU747> self(this);
     SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);
-    if (self) sbTemp->setText(kU747Prefix + value);
+    if (self) sbTemp->setText(U747Prefix() + value);
 }
 
 QJsonObject TfmU747::State() const {

@@ -9,14 +9,17 @@
 #include "tEnteredInput.h"
 
 namespace {
-const QString kOffsetPrefix = QStringLiteral("φ, В = ");
+// The button's caption before the potential, in the language in use.
+QString OffsetPrefix() {
+    return LoadStr(5380) + u' ';
 }
+}  // namespace
 
 TfmV843::TfmV843(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV843"));
     sbSHE = new QToolButton(cbMDI);
     sbSHE->setObjectName(QStringLiteral("sbSHE"));
-    sbSHE->setText(kOffsetPrefix + FormatFloat(QStringLiteral("0.000"), FPotentialOffset));
+    sbSHE->setText(OffsetPrefix() + FormatFloat(QStringLiteral("0.000"), FPotentialOffset));
     connect(sbSHE, &QToolButton::clicked, this, [this] { sbSHEClick(); });
     tEnteredInput::AddToBar(this, sbSHE);
     LockWhileMeasuring({sbSHE});
@@ -40,7 +43,7 @@ void TfmV843::sbSHEClick() {
         }))
         return;
     FPotentialOffset = offset;
-    sbSHE->setText(kOffsetPrefix + tEnteredInput::WithPoint(QStringLiteral("0.000"), offset));
+    sbSHE->setText(OffsetPrefix() + tEnteredInput::WithPoint(QStringLiteral("0.000"), offset));
 }
 
 QJsonObject TfmV843::State() const {

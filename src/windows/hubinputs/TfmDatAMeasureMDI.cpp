@@ -12,6 +12,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "LogFile.h"
+#include "StringTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -80,7 +81,7 @@ TfmDatAMeasureMDI::~TfmDatAMeasureMDI() = default;
 void TfmDatAMeasureMDI::CreateComponents() {
     cbInterpol = new QComboBox(cbMDI);
     cbInterpol->setObjectName(QStringLiteral("cbInterpol"));
-    cbInterpol->addItems({QStringLiteral("Линейная"), QStringLiteral("АЦП")});
+    cbInterpol->addItems({LoadStr(5300), LoadStr(5302)});
     cbInterpol->setCurrentIndex(kLinear);
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
 

@@ -20,6 +20,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "LogFile.h"
+#include "StringTable.h"
 #include "TextFile.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
@@ -100,9 +101,8 @@ void TfmL547::CreateComponents() {
 
     cbChannel = new QComboBox(cbMDI);
     cbChannel->setObjectName(QStringLiteral("cbChannel"));
-    cbChannel->addItems({QStringLiteral("Температура"), QStringLiteral("Влажность"),
-                         QStringLiteral("Давление"), QStringLiteral("Скорость ветра"),
-                         QStringLiteral("Направление ветра"), QStringLiteral("Уровень осадков")});
+    cbChannel->addItems(
+        {LoadStr(5341), LoadStr(5342), LoadStr(5343), LoadStr(5344), LoadStr(5345), LoadStr(5346)});
     cbChannel->setCurrentIndex(0);
 
     pnFile = new QWidget(cbMDI);
@@ -110,6 +110,7 @@ void TfmL547::CreateComponents() {
     auto* fileRow = new QHBoxLayout(pnFile);
     fileRow->setContentsMargins(0, 0, 0, 0);
     auto* fileLabel = new QLabel(QStringLiteral("&Файл: "), pnFile);
+    fileLabel->setObjectName(QStringLiteral("lbFile"));
     lbeFile = new QLineEdit(pnFile);
     lbeFile->setObjectName(QStringLiteral("lbeFile"));
     lbeFile->setReadOnly(true);

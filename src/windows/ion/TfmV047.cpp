@@ -21,6 +21,7 @@
 #include "FormatFloat.h"
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
+#include "StringTable.h"
 #include "TfmCalibrate.h"
 #include "TfmV047_Choose.h"
 #include "Tsp_Axis.h"
@@ -41,21 +42,12 @@
 
 namespace {
 
-const QStringList& QuantityItems047() {
-    static const QStringList items{
-        QStringLiteral("Напряжение"),
-        QStringLiteral("Показатель активности N"),
-        QStringLiteral("Показатель активности Pb"),
-        QStringLiteral("Показатель активности Ca"),
-        QStringLiteral("Показатель активности F"),
-        QStringLiteral("Показатель активности Cu"),
-        QStringLiteral("Активность N"),
-        QStringLiteral("Активность Pb"),
-        QStringLiteral("Активность Ca"),
-        QStringLiteral("Активность F"),
-        QStringLiteral("Активность Cu"),
+// In the language in use when the window is made.
+QStringList QuantityItems047() {
+    return {
+        LoadStr(5347), LoadStr(5348), LoadStr(5349), LoadStr(5350), LoadStr(5351), LoadStr(5352),
+        LoadStr(5353), LoadStr(5354), LoadStr(5355), LoadStr(5356), LoadStr(5357),
     };
-    return items;
 }
 
 }  // namespace

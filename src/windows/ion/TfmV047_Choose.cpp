@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
+#include "StringTable.h"
 
 tRadioGroup::tRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(caption, parent), grid_(new QGridLayout(this)), group_(new QButtonGroup(this)) {
@@ -55,11 +56,9 @@ TfmV047_Choose::TfmV047_Choose(QWidget* owner) : TOkCancelDialog(owner) {
                    Qt::WindowCloseButtonHint);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    rgbChannel = new tRadioGroup(QStringLiteral("Канал"),
-                                 {QStringLiteral("Канал 1"), QStringLiteral("Канал 2")}, 2, this);
+    rgbChannel = new tRadioGroup(QStringLiteral("Канал"), {LoadStr(5384), LoadStr(5385)}, 2, this);
     rgbChannel->setObjectName(QStringLiteral("rgbChannel"));
-    rgbTable = new tRadioGroup(QStringLiteral("Таблица"),
-                               {QStringLiteral("Базовая"), QStringLiteral("Пользовательская")}, 2, this);
+    rgbTable = new tRadioGroup(QStringLiteral("Таблица"), {LoadStr(5386), LoadStr(5387)}, 2, this);
     rgbTable->setObjectName(QStringLiteral("rgbTable"));
     rgbSensor = new tRadioGroup(QStringLiteral("Тип электрода"),
                                 {QStringLiteral("N"), QStringLiteral("Pb"), QStringLiteral("Ca"),

@@ -98,8 +98,7 @@ void TfmV0U9::CreateComponents() {
     tlbChannel0->setObjectName(QStringLiteral("tlbChannel0"));
     cbCh0 = new QComboBox(tlbChannel0);
     cbCh0->setObjectName(QStringLiteral("cbCh0"));
-    cbCh0->addItems({QStringLiteral("Потенциал электрода"), QStringLiteral("Показатель активности"),
-                     QStringLiteral("Активность"), QStringLiteral("Концентрация")});
+    cbCh0->addItems({LoadStr(5360), LoadStr(5361), LoadStr(5362), LoadStr(5363)});
     cbCh0->setCurrentIndex(-1);
     cbCh0->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     tlbChannel0->addWidget(cbCh0);
@@ -131,6 +130,7 @@ void TfmV0U9::CreateAdditionPanel(QWidget* area) {
     pnAddition->installEventFilter(this);
     auto* column = new QVBoxLayout(pnAddition);
     auto* title = new QLabel(QStringLiteral("Метод добавок"), pnAddition);
+    title->setObjectName(QStringLiteral("lbAddition"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto* form = new QFormLayout;

@@ -14,6 +14,7 @@
 #include "FormatFloat.h"
 #include "NumberFormat.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -111,12 +112,9 @@ void TfmAccGyroSensor::CreateComponents() {
         list->setCurrentIndex(-1);
         return list;
     };
-    cbAccRange =
-        rangeList("cbAccRange", {QStringLiteral("±19.6 м/с^2 (2g)"), QStringLiteral("±39.2 м/с^2 (4g)"),
-                                 QStringLiteral("±78.4 м/с^2 (8g)"), QStringLiteral("±156.8 м/с^2 (16g)")});
-    cbGyroRange = rangeList("cbGyroRange", {QStringLiteral("±2.18 рад/с"), QStringLiteral("±4.36 рад/с"),
-                                            QStringLiteral("±8.72 рад/с"), QStringLiteral("±17.4 рад/с"),
-                                            QStringLiteral("±34.8 рад/с")});
+    cbAccRange = rangeList("cbAccRange", {LoadStr(5364), LoadStr(5365), LoadStr(5366), LoadStr(5367)});
+    cbGyroRange =
+        rangeList("cbGyroRange", {LoadStr(5368), LoadStr(5369), LoadStr(5370), LoadStr(5371), LoadStr(5372)});
     // Only the user's choice sends a command; a selection made from a reply does not.
     connect(cbAccRange, &QComboBox::activated, this, [this] { cbAccRangeChange(); });
     connect(cbGyroRange, &QComboBox::activated, this, [this] { cbGyroRangeChange(); });

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
+#include "StringTable.h"
 #include "WholeCaptions.h"
 
 TfmChooseCoords::TfmChooseCoords(QWidget* owner) : TOkCancelDialog(owner) {
@@ -15,8 +16,7 @@ TfmChooseCoords::TfmChooseCoords(QWidget* owner) : TOkCancelDialog(owner) {
     auto* column = new QVBoxLayout(this);
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("List"));
-    SetItems({QStringLiteral("X-Координата"), QStringLiteral("Y-Координата"), QStringLiteral("Z-Координата"),
-              QStringLiteral("Сумма")});
+    SetItems({LoadStr(5390), LoadStr(5391), LoadStr(5392), LoadStr(5393)});
     column->addWidget(List);
     AddButtons(column);
     bbOK->setObjectName(QStringLiteral("bbOk"));

@@ -19,6 +19,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "NumberFormat.h"
+#include "StringTable.h"
 #include "TValueListEditor.h"
 #include "TfmSetZero.h"
 #include "Timer.h"
@@ -82,14 +83,13 @@ void TfmMotionSensor::CreateComponents() {
     cbMode = new QComboBox(cbMDI);
     cbMode->setObjectName(QStringLiteral("cbMode"));
     cbMode->setToolTip(QStringLiteral("Выбор типа получаемых данных"));
-    cbMode->addItems({texts_.FirstMode, QStringLiteral("АЦП")});
+    cbMode->addItems({texts_.FirstMode, LoadStr(5302)});
     cbMode->setCurrentIndex(0);
     connect(cbMode, &QComboBox::activated, this, [this] { cbModeChange(); });
     cbRange = new QComboBox(cbMDI);
     cbRange->setObjectName(QStringLiteral("cbRange"));
     cbRange->setToolTip(QStringLiteral("Выбор диапазона измерений"));
-    cbRange->addItems({QStringLiteral("±19.6 м/с^2 (2g)"), QStringLiteral("±39.2 м/с^2 (4g)"),
-                       QStringLiteral("±78.4 м/с^2 (8g)"), QStringLiteral("±156.8 м/с^2 (16g)")});
+    cbRange->addItems({LoadStr(5364), LoadStr(5365), LoadStr(5366), LoadStr(5367)});
     cbRange->setCurrentIndex(-1);
     cbRange->setVisible(texts_.HasRange);
     connect(cbRange, &QComboBox::activated, this, [this] { cbRangeChange(); });

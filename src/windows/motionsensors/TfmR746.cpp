@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "FormatFloat.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -22,7 +23,7 @@ tMotionTexts GyroscopeTexts() {
     return {
         "TfmR746",
         QStringLiteral("w"),
-        QStringLiteral("Угл. скорость"),
+        LoadStr(5374),
         {QStringLiteral("wx = "), QStringLiteral("wy = "), QStringLiteral("wz = "), QStringLiteral("w = ")},
         {QStringLiteral("wx"), QStringLiteral("wy"), QStringLiteral("wz"), QStringLiteral("w")},
         false,

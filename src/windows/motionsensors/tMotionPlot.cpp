@@ -72,6 +72,7 @@ tMotionPlot::tMotionPlot(TfmDatMeasureMDI* window, tMarkedPlot* parts, const std
     pmZero = new QMenu(window);
     pmZero->setObjectName(QStringLiteral("pmZero"));
     QAction* title = pmZero->addAction(QStringLiteral("Относительные показания по:"));
+    title->setObjectName(QStringLiteral("miZeroTitle"));
     title->setEnabled(false);
     pmZero->addSeparator();
     for (const tMotionLine& l : lines) {
