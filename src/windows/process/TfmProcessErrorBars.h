@@ -63,9 +63,10 @@ private:
     // miss of the caches every time).
     std::vector<std::vector<uint64_t>> bands_;
     int bandShift_ = 0;  // a band's rows: 1 << bandShift_
-    // The farthest reach of each pixel's bars each way, plus one (0: none), the area's pixels row by
-    // row; clear between passes.
-    std::vector<uint8_t> left_, right_, up_, down_;
+    // The farthest reach of each pixel's bars each way, plus one (0: none), a byte each in one word
+    // (left, right, up, down from the lowest, as a band's entry holds them), the area's pixels row by
+    // row: a bar taken touches one place of the cover, not four. Clear between passes.
+    std::vector<uint32_t> reaches_;
     std::vector<uint8_t> runs_;      // a column's reach running on along a sweep
     std::vector<uint8_t> row_;       // a row's pixels covered (0 or 1), to whole 64-pixel words
     std::vector<uint64_t> covered_;  // a bit for each pixel of the area covered by an upward reach
