@@ -59,14 +59,19 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
 
 namespace {
 // The nearest whole number, halves away from zero, as std::lround gives it.
-int Nearest(double v) {
-    if (!(std::fabs(v) < 1e9)) return static_cast<int>(std::lround(v));
+Q_ALWAYS_INLINE int Nearest(double v) {
+    if (!(std::fabs(v) < 1e9)) [[unlikely]]
+        return static_cast<int>(std::lround(v));
     return Tsp_Axis::Map::Nearest(v);
+}
+// Tsp_XYLine::Pixel without a call, for a pass over many points.
+Q_ALWAYS_INLINE QPoint NearestPixel(QPointF at) {
+    return QPoint(Nearest(at.x()), Nearest(at.y()));
 }
 }  // namespace
 
 QPoint Tsp_XYLine::Pixel(QPointF at) {
-    return QPoint(Nearest(at.x()), Nearest(at.y()));
+    return NearestPixel(at);
 }
 
 void Tsp_XYLine::DrawShape(QPainter& painter, TPointKind kind, const QRect& r) {
@@ -486,7 +491,7 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
             for (int k = 0; k < count; ++k) {
                 const auto& [index, x, y, at] = picked[k];
                 tCustomPoint& b = block[k];
-                b.pixel = Pixel(at);
+                b.pixel = NearestPixel(at);
                 b.x = x, b.y = y;
                 b.stored = index;
                 b.again = handsAgain && again[k];
@@ -504,7 +509,7 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
                 if (canvas->Brush != brush) canvas->Brush = brush;
                 OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), *canvas, Pixel(at), x, y, index);
             } else {
-                DrawSymbol(painter, stamp ? &*stamp : nullptr, Pixel(at));
+                DrawSymbol(painter, stamp ? &*stamp : nullptr, NearestPixel(at));
             }
         }
     }
