@@ -59,19 +59,14 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
 
 namespace {
 // The nearest whole number, halves away from zero, as std::lround gives it.
-Q_ALWAYS_INLINE int Nearest(double v) {
-    if (!(std::fabs(v) < 1e9)) [[unlikely]]
-        return static_cast<int>(std::lround(v));
+int Nearest(double v) {
+    if (!(std::fabs(v) < 1e9)) return static_cast<int>(std::lround(v));
     return Tsp_Axis::Map::Nearest(v);
-}
-// Tsp_XYLine::Pixel without a call, for a pass over many points.
-Q_ALWAYS_INLINE QPoint NearestPixel(QPointF at) {
-    return QPoint(Nearest(at.x()), Nearest(at.y()));
 }
 }  // namespace
 
 QPoint Tsp_XYLine::Pixel(QPointF at) {
-    return NearestPixel(at);
+    return QPoint(Nearest(at.x()), Nearest(at.y()));
 }
 
 void Tsp_XYLine::DrawShape(QPainter& painter, TPointKind kind, const QRect& r) {
@@ -491,7 +486,7 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
             for (int k = 0; k < count; ++k) {
                 const auto& [index, x, y, at] = picked[k];
                 tCustomPoint& b = block[k];
-                b.pixel = NearestPixel(at);
+                b.pixel = Pixel(at);
                 b.x = x, b.y = y;
                 b.stored = index;
                 b.again = handsAgain && again[k];
@@ -509,7 +504,7 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
                 if (canvas->Brush != brush) canvas->Brush = brush;
                 OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), *canvas, Pixel(at), x, y, index);
             } else {
-                DrawSymbol(painter, stamp ? &*stamp : nullptr, NearestPixel(at));
+                DrawSymbol(painter, stamp ? &*stamp : nullptr, Pixel(at));
             }
         }
     }
