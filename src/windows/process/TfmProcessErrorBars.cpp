@@ -52,6 +52,13 @@ inline void PixelsOf(const Tsp_Axis::Map& m, double a, double b, int& pa, int& p
     pb = m.Pixel(b);
 }
 
+// Each byte of a and b the greater.
+[[maybe_unused]] inline uint32_t MostOfBytes(uint32_t a, uint32_t b) {
+    uint32_t most = 0;
+    for (int k = 0; k < 32; k += 8) most |= std::max((a >> k) & 0xff, (b >> k) & 0xff) << k;
+    return most;
+}
+
 void Ellipse(QPainter& p, const QRect& b) {
     p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
 }
@@ -66,12 +73,11 @@ bool tErrorBarCover::Begin(const QRect& area) {
     width_ = area.width(), height_ = area.height();
     words_ = (width_ + 63) / 64;
     const size_t pixels = size_t(width_) * size_t(height_);
-    for (std::vector<uint8_t>* reach : {&left_, &right_, &up_, &down_})
-        if (reach->size() < pixels) reach->resize(pixels);
+    if (reaches_.size() < pixels) reaches_.resize(pixels);
     if (covered_.size() < size_t(words_) * size_t(height_)) covered_.resize(size_t(words_) * size_t(height_));
     if (runs_.size() < size_t(width_)) runs_.resize(size_t(width_));
     if (row_.size() < size_t(words_) * 64) row_.resize(size_t(words_) * 64);
-    // (the four reaches of a band's rows within 128 KB)
+    // (the reaches of a band's rows within 128 KB)
     bandShift_ = 0;
     while ((size_t(8) << bandShift_) * size_t(width_) <= 128 * 1024) ++bandShift_;
     const size_t bands = size_t((height_ - 1) >> bandShift_) + 1;
@@ -99,23 +105,32 @@ void tErrorBarCover::Lay(SymbolStamp& stamp) {
     }
     // Each pixel's farthest reach, band by band; the rows the bars cover.
     int first = h, last = -1, farUp = 0, farDown = 0;
-    uint8_t *const left = left_.data(), *const right = right_.data(), *const up = up_.data(),
-                   *const down = down_.data();
+    uint32_t* const reaches = reaches_.data();
     for (size_t k = 0; k < bands_.size(); ++k) {
         std::vector<uint64_t>& band = bands_[k];
         if (band.empty()) continue;
         first = std::min(first, int(k << bandShift_));
         last = std::max(last, std::min(h, int((k + 1) << bandShift_)) - 1);
-        uint8_t mostUp = 0, mostDown = 0;
+        // (the band's farthest reaches, bytewise)
+#if defined(__SSE2__)
+        __m128i farthest = _mm_setzero_si128();
         for (const uint64_t b : band) {
-            const uint32_t at = uint32_t(b);
-            left[at] = std::max(left[at], uint8_t(b >> 32));
-            right[at] = std::max(right[at], uint8_t(b >> 40));
-            up[at] = std::max(up[at], uint8_t(b >> 48));
-            down[at] = std::max(down[at], uint8_t(b >> 56));
-            mostUp = std::max(mostUp, uint8_t(b >> 48)), mostDown = std::max(mostDown, uint8_t(b >> 56));
+            const __m128i bar = _mm_cvtsi32_si128(int(uint32_t(b >> 32)));
+            uint32_t& reach = reaches[uint32_t(b)];
+            reach = uint32_t(_mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(int(reach)), bar)));
+            farthest = _mm_max_epu8(farthest, bar);
         }
-        farUp = std::max(farUp, int(mostUp)), farDown = std::max(farDown, int(mostDown));
+        const uint32_t most = uint32_t(_mm_cvtsi128_si32(farthest));
+#else
+        uint32_t most = 0;
+        for (const uint64_t b : band) {
+            uint32_t& reach = reaches[uint32_t(b)];
+            reach = MostOfBytes(reach, uint32_t(b >> 32));
+            most = MostOfBytes(most, uint32_t(b >> 32));
+        }
+#endif
+        farUp = std::max(farUp, int(uint8_t(most >> 16)));
+        farDown = std::max(farDown, int(uint8_t(most >> 24)));
         band.clear();
     }
     if (last < 0) return;
@@ -140,9 +155,9 @@ void tErrorBarCover::Lay(SymbolStamp& stamp) {
     // The upward reaches, from the bottom row up.
     std::fill_n(runs, w, uint8_t(0));
     for (int y = bottom; y >= top; --y) {
-        const uint8_t* reach = up + size_t(y) * w;
+        const uint32_t* reach = reaches + size_t(y) * w;
         for (size_t x = 0; x < w; ++x) {
-            runs[x] = step(runs[x], reach[x]);
+            runs[x] = step(runs[x], uint8_t(reach[x] >> 16));
             row[x] = runs[x] != 0;
         }
         pack(covered_.data() + size_t(y) * size_t(words));
@@ -152,22 +167,22 @@ void tErrorBarCover::Lay(SymbolStamp& stamp) {
     std::fill_n(runs, w, uint8_t(0));
     const int ox = area_.left(), oy = area_.top(), end = words * 64;
     for (int y = top; y <= bottom; ++y) {
-        const size_t at = size_t(y) * w;
+        uint32_t* const reach = reaches + size_t(y) * w;
         for (size_t x = 0; x < w; ++x) {
-            runs[x] = step(runs[x], down[at + x]);
+            runs[x] = step(runs[x], uint8_t(reach[x] >> 24));
             row[x] = runs[x] != 0;
         }
         uint8_t along = 0;
         for (size_t x = 0; x < w; ++x) {
-            along = step(along, right[at + x]);
+            along = step(along, uint8_t(reach[x] >> 8));
             row[x] |= along != 0;
         }
         along = 0;
         for (size_t x = w; x-- > 0;) {
-            along = step(along, left[at + x]);
+            along = step(along, uint8_t(reach[x]));
             row[x] |= along != 0;
         }
-        for (uint8_t* reach : {left, right, up, down}) std::fill_n(reach + at, w, uint8_t(0));
+        std::fill_n(reach, w, uint32_t(0));
         uint64_t* bits = covered_.data() + size_t(y) * size_t(words);
         pack(bits);
         // (bits past the area's columns are clear)

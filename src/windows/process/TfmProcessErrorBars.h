@@ -36,15 +36,17 @@ public:
     bool Add(QPoint at, int left, int right, int top, int bottom) {
         const int ax = at.x() - area_.left(), ay = at.y() - area_.top();
         if (unsigned(ax) >= unsigned(width_) || unsigned(ay) >= unsigned(height_)) return false;
-        const int l = std::min(left, right) - area_.left(), r = std::max(left, right) - area_.left();
-        const int t = std::min(top, bottom) - area_.top(), b = std::max(top, bottom) - area_.top();
-        if (l > ax || r < ax || t > ay || b < ay) return false;
-        const int toLeft = ax - std::max(l, 0), toRight = std::min(r, width_ - 1) - ax;
-        const int up = ay - std::max(t, 0), down = std::min(b, height_ - 1) - ay;
-        if (std::max({toLeft, toRight, up, down}) >= kFar) return false;
-        bands_[size_t(ay >> bandShift_)].push_back(uint32_t(ay * width_ + ax) | uint64_t(toLeft + 1) << 32 |
-                                                   uint64_t(toRight + 1) << 40 | uint64_t(up + 1) << 48 |
-                                                   uint64_t(down + 1) << 56);
+        // The reaches within the area; one below zero where the bar does not go through the point.
+        const int toLeft = std::min(at.x() - std::min(left, right), ax);
+        const int toRight = std::min(std::max(left, right) - at.x(), width_ - 1 - ax);
+        const int up = std::min(at.y() - std::min(top, bottom), ay);
+        const int down = std::min(std::max(top, bottom) - at.y(), height_ - 1 - ay);
+        if ((unsigned(toLeft) >= unsigned(kFar)) | (unsigned(toRight) >= unsigned(kFar)) |
+            (unsigned(up) >= unsigned(kFar)) | (unsigned(down) >= unsigned(kFar)))
+            return false;
+        const uint32_t reach = uint32_t(toLeft + 1) | uint32_t(toRight + 1) << 8 | uint32_t(up + 1) << 16 |
+                               uint32_t(down + 1) << 24;
+        bands_[size_t(ay >> bandShift_)].push_back(uint32_t(ay * width_ + ax) | uint64_t(reach) << 32);
         return true;
     }
     // Sets the covered pixels with the stamp's pen, a level line for each stretch of a row, and clears
@@ -63,9 +65,10 @@ private:
     // miss of the caches every time).
     std::vector<std::vector<uint64_t>> bands_;
     int bandShift_ = 0;  // a band's rows: 1 << bandShift_
-    // The farthest reach of each pixel's bars each way, plus one (0: none), the area's pixels row by
-    // row; clear between passes.
-    std::vector<uint8_t> left_, right_, up_, down_;
+    // The farthest reach of each pixel's bars each way, plus one (0: none), a byte each in one word
+    // (left, right, up, down from the lowest, as a band's entry holds them), the area's pixels row by
+    // row: a bar taken touches one place of the cover, not four. Clear between passes.
+    std::vector<uint32_t> reaches_;
     std::vector<uint8_t> runs_;      // a column's reach running on along a sweep
     std::vector<uint8_t> row_;       // a row's pixels covered (0 or 1), to whole 64-pixel words
     std::vector<uint64_t> covered_;  // a bit for each pixel of the area covered by an upward reach
