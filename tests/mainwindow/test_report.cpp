@@ -362,7 +362,7 @@ TEST_F(ReportFixture, TheBoxesOfCommonFaultsSpeakEnglishInEnglishMode) {
         for (const DialogCall& call : answers.Calls())
             if (call.kind == DialogCall::Message) boxes.push_back(call);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(QString(boxes[0].text).remove(QChar(0x2060)), c.english);
+        EXPECT_EQ(QString(boxes[0].text).remove(QChar(0x2060)).toStdString(), c.english.toStdString());
         // The caption is a string table entry, or the program's own name.
         EXPECT_TRUE(!cyrillic.match(boxes[0].caption).hasMatch() ||
                     boxes[0].caption == TarvelApplication::Title())
