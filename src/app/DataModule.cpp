@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "Paths.h"
 #include "Settings.h"
+#include "StringTable.h"
 
 TdmMain* dmMain = nullptr;
 
@@ -14,8 +15,7 @@ tDatabase::tDatabase(const QString& clientLibrary) {
     handle_ = ::dlopen(clientLibrary.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* why = ::dlerror();
-        throw Exception(QStringLiteral("Невозможно загрузить клиентскую библиотеку базы данных %1: %2")
-                            .arg(clientLibrary, QString::fromLocal8Bit(why ? why : "")));
+        throw Exception(LoadStr(6090).arg(clientLibrary, QString::fromLocal8Bit(why ? why : "")));
     }
 }
 
@@ -36,8 +36,7 @@ TdmMain::TdmMain(const QString& clientLibrary) {
         } catch (const Exception& e) {
             // The credential is never used for a connection; the chapters cannot open without the
             // file, and the start says why.
-            SettingsRefusal =
-                e.Message() + QStringLiteral("\r\nБез файла настроек разделы программы не открываются.");
+            SettingsRefusal = e.Message() + LoadStr(6091);
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "NumberFormat.h"
 #include "Settings.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "TextFile.h"
 #include "tFileStamp.h"
 
@@ -194,7 +195,7 @@ bool TIniFile::IsText() const {
 }
 
 QString TIniFile::NotTextMessage(const QString& fileName) {
-    return QStringLiteral("Файл \"%1\" не является текстовым файлом и не будет открыт.").arg(fileName);
+    return LoadStr(6097).arg(fileName);
 }
 
 void TIniFile::Parse(QString text) {

@@ -9,6 +9,7 @@
 #include "AppParams.h"
 #include "Cp1251.h"
 #include "Exceptions.h"
+#include "StringTable.h"
 
 tLogFile* LogFile = nullptr;
 
@@ -28,14 +29,11 @@ tLogFile::tLogFile(const QString& fileName) {
             auto file = std::make_unique<QFile>(fileName);
             // Blocks go straight to the file: they are gathered here already.
             if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-                throw EFOpenError(QStringLiteral("Невозможно %1 файл \"%2\". %3")
-                                      .arg(existed ? QStringLiteral("открыть") : QStringLiteral("создать"),
-                                           fileName, file->errorString()));
+                throw EFOpenError(LoadStr(6092).arg(existed ? LoadStr(6093) : LoadStr(6094), fileName,
+                                                    file->errorString()));
             // Others may read the log while we run, but only one process writes it.
             if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0)
-                throw EFOpenError(
-                    QStringLiteral("Невозможно открыть файл \"%1\". Файл занят другим процессом.")
-                        .arg(fileName));
+                throw EFOpenError(LoadStr(6095).arg(fileName));
             file_ = std::move(file);
             writer_ = std::thread([this] { WriterLoop(); });
         }
@@ -98,10 +96,7 @@ void tLogFile::Flush() {
     QWriteLocker locker(lock_.get());
     if (!file_) return;
     if (!WritePending())
-        ReportFailure(QStringLiteral("Ошибка записи в файл \"%1\": %2")
-                          .arg(file_->fileName(), file_->errorString())
-                          .toLocal8Bit()
-                          .constData());
+        ReportFailure(LoadStr(6096).arg(file_->fileName(), file_->errorString()).toLocal8Bit().constData());
 }
 
 void tLogFile::WriteText(const QString& text) {
@@ -110,8 +105,7 @@ void tLogFile::WriteText(const QString& text) {
     if (!file_) return;
     const QByteArray bytes = cp1251::Encode(text);
     if (!WritePending() || file_->write(bytes) != bytes.size() || !file_->flush())
-        throw EStreamError(
-            QStringLiteral("Ошибка записи в файл \"%1\": %2").arg(file_->fileName(), file_->errorString()));
+        throw EStreamError(LoadStr(6096).arg(file_->fileName(), file_->errorString()));
 }
 
 QString tLogFile::TimeStamp() {

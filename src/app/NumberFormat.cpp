@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Exceptions.h"
+#include "StringTable.h"
 
 namespace {
 std::atomic<char16_t> g_separator{0};
@@ -107,8 +108,7 @@ bool TryStrToFloat(QStringView text, double* value) {
 
 double StrToFloat(const QString& text) {
     double v = 0;
-    if (!TryStrToFloat(text, &v))
-        throw EConvertError(QStringLiteral("'%1' не является допустимым вещественным числом.").arg(text));
+    if (!TryStrToFloat(text, &v)) throw EConvertError(LoadStr(6119).arg(text));
     return v;
 }
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include "StringTable.h"
+
 namespace {
 QMutex g_pathsLock;
 QString g_path;
@@ -70,5 +72,5 @@ QString InsideProgramFolder(const QString& name) {
 }
 
 QString OutsideProgramFolderText(const QString& name) {
-    return QStringLiteral("Файл \"%1\" находится вне папки программы и не будет открыт.").arg(name);
+    return LoadStr(6059).arg(name);
 }

@@ -217,8 +217,7 @@ int tSettings::GetCount() {
 }
 
 void tSettings::CheckIndex(int index) const {
-    if (index < 0 || index >= values_->size())
-        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(index));
+    if (index < 0 || index >= values_->size()) throw EListError(LoadStr(6118).arg(index));
 }
 
 QString tSettings::GetNameByIndex(int index) {

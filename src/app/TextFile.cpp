@@ -28,6 +28,7 @@
 
 #include "Cp1251.h"
 #include "Exceptions.h"
+#include "StringTable.h"
 
 namespace textfile {
 
@@ -40,18 +41,15 @@ QByteArray Cp1251Lines(const QStringList& lines) {
 namespace {
 
 EFOpenError TooBig(const QString& fileName, qint64 maxBytes, qint64 size) {
-    return EFOpenError(QStringLiteral("Файл \"%1\" больше %2 байт (%3 байт) и не будет открыт.")
-                           .arg(fileName, QString::number(maxBytes), QString::number(size)));
+    return EFOpenError(LoadStr(6060).arg(fileName, QString::number(maxBytes), QString::number(size)));
 }
 
 EFOpenError NotRegular(const QString& fileName) {
-    return EFOpenError(
-        QStringLiteral("Файл \"%1\" не является обычным файлом и не будет открыт.").arg(fileName));
+    return EFOpenError(LoadStr(6061).arg(fileName));
 }
 
 EFOpenError CannotOpen(const QString& fileName, int error) {
-    return EFOpenError(
-        QStringLiteral("Невозможно открыть файл \"%1\". %2").arg(fileName, SystemReason(error)));
+    return EFOpenError(LoadStr(6062).arg(fileName, SystemReason(error)));
 }
 
 // A file descriptor closed on every way out.
@@ -116,9 +114,7 @@ qint64 ReadUpTo(int fd, const QString& fileName, char* into, qint64 room) {
     while (filled < room) {
         const ssize_t n = ::read(fd, into + filled, size_t(room - filled));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            throw EStreamError(
-                QStringLiteral("Ошибка чтения файла \"%1\". %2").arg(fileName, SystemReason(errno)));
+        if (n < 0) throw EStreamError(LoadStr(6063).arg(fileName, SystemReason(errno)));
         if (n == 0) break;
         filled += n;
     }
@@ -182,53 +178,51 @@ QString ReadBoundedCp1251(const QString& fileName, qint64 maxBytes) {
 QString SystemReason(int error) {
     switch (error) {
         case ENOSPC:
-            return QStringLiteral("Нет свободного места на устройстве.");
+            return LoadStr(6064);
         case EDQUOT:
-            return QStringLiteral("Превышена дисковая квота.");
+            return LoadStr(6065);
         case EROFS:
-            return QStringLiteral("Только для чтения: устройство не допускает записи.");
+            return LoadStr(6066);
         case EACCES:
         case EPERM:
-            return QStringLiteral("Доступ запрещён.");
+            return LoadStr(6067);
         case ENOENT:
-            return QStringLiteral("Файл или папка не найдены.");
+            return LoadStr(6068);
         case ENOTDIR:
-            return QStringLiteral("Часть пути не является папкой.");
+            return LoadStr(6069);
         case EISDIR:
-            return QStringLiteral("Это папка.");
+            return LoadStr(6070);
         case ENAMETOOLONG:
-            return QStringLiteral("Слишком длинное имя файла.");
+            return LoadStr(6071);
         case EFBIG: {
             rlimit limit{};
             if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-                return QStringLiteral("Файл больше, чем позволяет учётная запись (не более %1 байт).")
-                    .arg(QString::number(quint64(limit.rlim_cur)));
-            return QStringLiteral("Файл слишком велик.");
+                return LoadStr(6072).arg(QString::number(quint64(limit.rlim_cur)));
+            return LoadStr(6073);
         }
         case EIO:
-            return QStringLiteral("Ошибка ввода-вывода.");
+            return LoadStr(6074);
         case EMFILE:
         case ENFILE:
-            return QStringLiteral("Открыто слишком много файлов.");
+            return LoadStr(6075);
         case ETXTBSY:
         case EBUSY:
-            return QStringLiteral("Файл занят.");
+            return LoadStr(6076);
         case ELOOP:
-            return QStringLiteral("Слишком много ссылок в пути.");
+            return LoadStr(6077);
         default:
-            return QStringLiteral("Системная ошибка %1 (%2).")
-                .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
+            return LoadStr(6078).arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
 namespace {
 
 EFOpenError CannotCreate(const QString& fileName, const QString& reason) {
-    return EFOpenError(QStringLiteral("Невозможно создать файл \"%1\". %2").arg(fileName, reason));
+    return EFOpenError(LoadStr(6079).arg(fileName, reason));
 }
 
 EStreamError CannotWrite(const QString& fileName, const QString& reason) {
-    return EStreamError(QStringLiteral("Ошибка записи в файл \"%1\". %2").arg(fileName, reason));
+    return EStreamError(LoadStr(6080).arg(fileName, reason));
 }
 
 // The folder of an absolute encoded path, without its last '/'.
@@ -637,13 +631,11 @@ QStringList PutBackKept() {
         const int error = target < 0 ? errno : WriteBack(target, fd, header.start, QByteArray(), header.size);
         if (target >= 0) ::close(target);
         if (error) {
-            told.append(QStringLiteral("Запись в файл \"%1\" была прервана, и прежний файл восстановить не "
-                                       "удалось: %2 Его копия хранится в файле \"%3\".")
-                            .arg(name, SystemReason(error), QFile::decodeName(path)));
+            told.append(LoadStr(6081).arg(name, SystemReason(error), QFile::decodeName(path)));
             continue;
         }
         ::unlink(path.constData());
-        told.append(QStringLiteral("Запись в файл \"%1\" была прервана. Прежний файл восстановлен.").arg(name));
+        told.append(LoadStr(6082).arg(name));
     }
     SyncFolder(folder);
     return told;
@@ -653,12 +645,7 @@ namespace {
 
 // The refusal of a write in place whose old file could not be kept.
 EOldFileNotKept NotKept(const QString& fileName, int error) {
-    return EOldFileNotKept(
-        QStringLiteral("Невозможно создать файл \"%1\". %2")
-            .arg(fileName,
-                 QStringLiteral("Прежний файл не удаётся сохранить на время записи: %1 Без этой копии "
-                                "ошибка записи уничтожила бы его. Выберите другой файл.")
-                     .arg(SystemReason(error))));
+    return EOldFileNotKept(LoadStr(6079).arg(fileName, LoadStr(6083).arg(SystemReason(error))));
 }
 
 }  // namespace
@@ -693,10 +680,9 @@ tReplacingFile::tReplacingFile(const QString& fileName, qint64 size) : fileName_
     if (linkError) throw CannotCreate(fileName, SystemReason(linkError));
     struct stat old {};
     const bool exists = ::stat(target_.constData(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) throw CannotCreate(fileName, QStringLiteral("Это не обычный файл."));
+    if (exists && !S_ISREG(old.st_mode)) throw CannotCreate(fileName, LoadStr(6084));
     if (exists && ::access(target_.constData(), W_OK) != 0)
-        throw CannotCreate(fileName,
-                           errno == EACCES ? QStringLiteral("Файл только для чтения.") : SystemReason(errno));
+        throw CannotCreate(fileName, errno == EACCES ? LoadStr(6085) : SystemReason(errno));
     replaces_ = exists;
 
     // The new file beside the old one is opened for reading too: one that may not take the old one's
@@ -716,7 +702,7 @@ tReplacingFile::tReplacingFile(const QString& fileName, qint64 size) : fileName_
         }
         if (error == EACCES) {
             if (::access(FolderOf(target_).constData(), W_OK) != 0 && errno == EACCES)
-                throw CannotCreate(fileName, QStringLiteral("Папка только для чтения."));
+                throw CannotCreate(fileName, LoadStr(6086));
         }
         throw CannotCreate(fileName, SystemReason(error));
     }
@@ -852,15 +838,10 @@ void tReplacingFile::Fail(int error) {
 
 QString tReplacingFile::Failure() const {
     QString text = CannotWrite(fileName_, SystemReason(error_ ? error_ : EIO)).Message();
-    if (!newFile_.isEmpty())
-        text += QStringLiteral(" Новый файл сохранён под именем \"%1\".").arg(QFile::decodeName(newFile_));
+    if (!newFile_.isEmpty()) text += LoadStr(6087).arg(QFile::decodeName(newFile_));
     if (putBackError_)
-        text += QStringLiteral(" Прежний файл восстановить не удалось: %1").arg(SystemReason(putBackError_)) +
-                (lostCopy_.isEmpty()
-                     ? QString()
-                     : QStringLiteral(" Его копия хранится в файле \"%1\" и будет возвращена при "
-                                      "следующем запуске программы.")
-                           .arg(QFile::decodeName(lostCopy_)));
+        text += LoadStr(6088).arg(SystemReason(putBackError_)) +
+                (lostCopy_.isEmpty() ? QString() : LoadStr(6089).arg(QFile::decodeName(lostCopy_)));
     return text;
 }
 

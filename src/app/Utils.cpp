@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "NumberFormat.h"
 #include "Paths.h"
+#include "StringTable.h"
 #include "Version.h"
 
 QString FixDecimalSeparator(const QString& text) {
@@ -36,7 +37,7 @@ int StrToIntDef(const QString& text, int def) {
 int StrToInt(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' не является допустимым целым числом.").arg(text));
+    if (!ok) throw EConvertError(LoadStr(6117).arg(text));
     return value;
 }
 

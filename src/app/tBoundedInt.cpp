@@ -5,6 +5,7 @@
 
 #include "Settings.h"
 #include "StringList.h"
+#include "StringTable.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ int tBoundedInt::Hold(QString& line, const QString& file, const QString& section
 QString tBoundedInt::Place(const QString& file, const QString& section, const QString& key) {
     const QString name = QFileInfo(file).fileName();
     // One multi-argument arg(), so a '%' in a name is never taken for a place marker.
-    if (section.isEmpty()) return QStringLiteral("Файл \"%1\", ключ %2").arg(name, key);
-    return QStringLiteral("Файл \"%1\", раздел [%2], ключ %3").arg(name, section, key);
+    if (section.isEmpty()) return LoadStr(6098).arg(name, key);
+    return LoadStr(6099).arg(name, section, key);
 }
 
 namespace {
@@ -76,11 +77,8 @@ QString tBoundedInt::Note(const QString& place, const QString& text, int used) c
     int v = 0;
     // A whole number too large for any bound lies outside the range as well.
     const QString what = ParseSettingInt(text, v) || LooksWhole(text)
-                             ? QStringLiteral("значение \"%1\" вне допустимых пределов %2..%3")
-                                   .arg(Shown(text), QString::number(Min), QString::number(Max))
-                         : LooksFractional(text)
-                             ? QStringLiteral("значение \"%1\" не является целым числом").arg(Shown(text))
-                             : QStringLiteral("значение \"%1\" не является числом").arg(Shown(text));
-    return QStringLiteral("%1: %2, использовано %3. Исправьте значение в файле.")
-        .arg(place, what, QString::number(used));
+                             ? LoadStr(6100).arg(Shown(text), QString::number(Min), QString::number(Max))
+                         : LooksFractional(text) ? LoadStr(6101).arg(Shown(text))
+                                                 : LoadStr(6102).arg(Shown(text));
+    return LoadStr(6103).arg(place, what, QString::number(used));
 }

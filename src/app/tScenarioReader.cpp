@@ -14,6 +14,7 @@
 #include "IniFile.h"
 #include "Settings.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "TextFile.h"
 #include "Utils.h"
 #include "tBoundedInt.h"
@@ -24,9 +25,7 @@ namespace {
 // Scenarios and experiment lists are Windows-1251 text: one saved in UTF-8 would show its Russian
 // names garbled, so it is refused with what to do.
 QString Utf8Refusal(const QString& fileName) {
-    return QStringLiteral("Файл \"%1\" записан в кодировке UTF-8, а программа читает сценарии и списки "
-                          "экспериментов в кодировке Windows-1251. Сохраните его в кодировке Windows-1251.")
-        .arg(fileName);
+    return LoadStr(6104).arg(fileName);
 }
 
 int IntOr(const QStringList& lines, const QString& name, int def) {
@@ -173,8 +172,7 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
     const QString listName = QFileInfo(listFile).fileName();
     auto problem = [&](int number, const QString& text) {
         if (problems)
-            problems->push_back(
-                {number, QStringLiteral("%1, строка %2: %3").arg(listName, QString::number(number), text)});
+            problems->push_back({number, LoadStr(6105).arg(listName, QString::number(number), text)});
     };
     std::vector<ListEntry> entries;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -187,7 +185,7 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
             // Only the start of a long line: a damaged file may hold one line of any length.
             QString shown = line.trimmed();
             if (shown.size() > kShownLineLength) shown = shown.left(kShownLineLength) + QStringLiteral("...");
-            problem(number, QStringLiteral("\"%1\" не является строкой вида номер=файл.").arg(shown));
+            problem(number, LoadStr(6106).arg(shown));
             continue;
         }
         if (id == -1) continue;  // a line switched off on purpose
@@ -196,14 +194,9 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
             // A folder, a pipe or a device under the name is there, but is no scenario file.
             const QString there = ResolveNewPath(folder, path);
             if (!there.isEmpty() && QFileInfo::exists(there))
-                problem(number,
-                        QStringLiteral("Эксперимент %1: \"%2\" не является обычным файлом (папка, канал "
-                                       "или устройство).")
-                            .arg(QString::number(id), path));
+                problem(number, LoadStr(6107).arg(QString::number(id), path));
             else
-                problem(
-                    number,
-                    QStringLiteral("Эксперимент %1: файл \"%2\" не найден.").arg(QString::number(id), path));
+                problem(number, LoadStr(6108).arg(QString::number(id), path));
             continue;
         }
         entries.push_back({id, path, number});
@@ -213,8 +206,7 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
 
 QString tScenarioReader::EntryName(const QString& listFile, const ListEntry& entry) {
     // One multi-argument arg(), so a '%' in a name is never taken for a place marker.
-    return QStringLiteral("%1, строка %2 (%3)")
-        .arg(QFileInfo(listFile).fileName(), QString::number(entry.line), entry.path);
+    return LoadStr(6109).arg(QFileInfo(listFile).fileName(), QString::number(entry.line), entry.path);
 }
 
 QString tScenarioReader::ScenarioPath(const QString& folder, const QString& listPath) {
@@ -251,11 +243,7 @@ void tScenarioReader::ReadChapter(const QString& listFile, const QString& folder
     for (const auto& entry : ReadList(listFile, folder, &problems)) {
         const QString name = EntryName(listFile, entry) + QStringLiteral(": ");
         if (auto used = usedLine.find(entry.id); used != usedLine.end()) {
-            problems.push_back(
-                {entry.line,
-                 name + QStringLiteral("Эксперимент %1: номер повторяется, используется строка %2.")
-                            .arg(entry.id)
-                            .arg(used->second)});
+            problems.push_back({entry.line, name + LoadStr(6110).arg(entry.id).arg(used->second)});
             continue;
         }
         QStringList notes;
@@ -337,26 +325,19 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     HoldCells(e.Statistic, fileName, QStringLiteral("Statistic"), notes);
 
     // A file that is no scenario (damaged, or not there at all) has no General section.
-    if (!ini.SectionExists(QStringLiteral("General")))
-        throw Exception(QStringLiteral("Эксперимент %1: нет раздела [General].").arg(id));
-    if (e.ParentID == id)
-        throw Exception(
-            QStringLiteral("Эксперимент %1: ParentID совпадает с номером самого эксперимента.").arg(id));
+    if (!ini.SectionExists(QStringLiteral("General"))) throw Exception(LoadStr(6111).arg(id));
+    if (e.ParentID == id) throw Exception(LoadStr(6112).arg(id));
     // An absent count makes a group; a count that is given must be a number of sensors.
     if (strlist::IndexOfName(general, QStringLiteral("SensorCount")) >= 0) {
         int given = 0;
         if (!ParseSettingInt(strlist::Value(general, QStringLiteral("SensorCount")), given) || given < 0)
-            throw Exception(QStringLiteral("Эксперимент %1: неверное число датчиков (%2).")
-                                .arg(QString::number(id),
-                                     strlist::Value(general, QStringLiteral("SensorCount")).trimmed()));
+            throw Exception(LoadStr(6113).arg(
+                QString::number(id), strlist::Value(general, QStringLiteral("SensorCount")).trimmed()));
     }
-    if (count > kMaxSensorCount)
-        throw Exception(QStringLiteral("Эксперимент %1: слишком много датчиков (%2).").arg(id).arg(count));
+    if (count > kMaxSensorCount) throw Exception(LoadStr(6114).arg(id).arg(count));
     // A sensor or alternative section the scenario names must be there: a file cut short lacks them.
     auto requireSection = [&](const QString& section) {
-        if (!ini.SectionExists(section))
-            throw Exception(
-                QStringLiteral("Эксперимент %1: нет раздела [%2].").arg(QString::number(id), section));
+        if (!ini.SectionExists(section)) throw Exception(LoadStr(6115).arg(QString::number(id), section));
     };
     for (int i = 0; i < count; ++i) {
         const QString section = QStringLiteral("Sensor%1").arg(i);
@@ -369,8 +350,7 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
         while (!current->AltSensor.isEmpty()) {
             const QString next = current->AltSensor;
             if (names.contains(next, Qt::CaseInsensitive) || sections.contains(next, Qt::CaseInsensitive))
-                throw Exception(
-                    QStringLiteral("Эксперимент %1: замкнутая цепочка альтернативных датчиков.").arg(id));
+                throw Exception(LoadStr(6116).arg(id));
             requireSection(next);
             tMySensor alt;
             LoadSensor(ini, next, alt, notes);

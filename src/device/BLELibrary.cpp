@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "LogFile.h"
+#include "StringTable.h"
 
 // The Windows build checked the system's version here; any Linux with the library can serve it.
 tBLELibrary::tBLELibrary() {
@@ -27,10 +28,10 @@ tBLELibrary::tBLELibrary() {
         l.Bind(WCHBLERegisterReadNotify, "WCHBLERegisterReadNotify");
         l.Bind(WCHBLERegisterRSSINotify, "WCHBLERegisterRSSINotify");
         l.Bind(WCHBLEGetMtu, "WCHBLEGetMtu");
-        if (WCHBLEIsBluetoothOpened() == 0) throw Exception(QStringLiteral("Bluetooth не найден!"));
-        if (WCHBLEIsLowEnergySupported() == 0) throw Exception(QStringLiteral("BLE не поддерживается."));
+        if (WCHBLEIsBluetoothOpened() == 0) throw Exception(LoadStr(6160));
+        if (WCHBLEIsLowEnergySupported() == 0) throw Exception(LoadStr(6161));
     } catch (const Exception& e) {
-        Unload(QStringLiteral("Использование интерфейса BLE невозможно!"), e.Message());
+        Unload(LoadStr(6162), e.Message());
     } catch (...) {
         Library.reset();
         if (LogFile) LogFile->WriteLine(QStringLiteral("BLE: Unknown Error"));

@@ -14,6 +14,7 @@
 #include "SerialPort.h"
 #include "Settings.h"
 #include "Sleeper.h"
+#include "StringTable.h"
 
 namespace {
 // Each opening of a HID device numbers it: HID1, HID2, ... (detector threads open in parallel).
@@ -75,7 +76,7 @@ bool tDevice::Init(QString& errorText) {
                 OpenBLE(DevID, Settings);
                 break;
             default:
-                throw Exception(QStringLiteral("tDevice::Init: неизвестный тип устройства"));
+                throw Exception(LoadStr(6164));
         }
         return true;
     } catch (const Exception& e) {
@@ -129,7 +130,7 @@ void tDevice::Cleanup() {
             break;
         }
         default:
-            throw Exception(QStringLiteral("tDevice::Cleanup: неизвестный тип устройства"));
+            throw Exception(LoadStr(6165));
     }
     Handle = InvalidDeviceHandle();
 }
@@ -216,9 +217,7 @@ void tDevice::EndMeasurement() {
     if (!HubMode) {
         switch (DeviceType) {
             case DEVICE_TYPE_FTDI:
-                if (!tFTDILibrary::GetInstance()->IsLoaded())
-                    throw Exception(
-                        QStringLiteral("??? Библиотека доступа через интерфейс FTDI не загружена!"));
+                if (!tFTDILibrary::GetInstance()->IsLoaded()) throw Exception(LoadStr(6133));
                 if (Link) Link->SetLineSpeed(38400);
                 break;
             case DEVICE_TYPE_COM:
@@ -228,15 +227,14 @@ void tDevice::EndMeasurement() {
             case DEVICE_TYPE_BLE:
                 break;
             default:
-                throw Exception(QStringLiteral("tDevice::Stop:(1) неизвестный тип устройства"));
+                throw Exception(LoadStr(6166));
         }
     }
     DeviceSleep(300);
     if (!sent) return;
     switch (DeviceType) {
         case DEVICE_TYPE_FTDI:
-            if (!tFTDILibrary::GetInstance()->IsLoaded())
-                throw Exception(QStringLiteral("??? Библиотека доступа через интерфейс FTDI не загружена!"));
+            if (!tFTDILibrary::GetInstance()->IsLoaded()) throw Exception(LoadStr(6133));
             [[fallthrough]];
         case DEVICE_TYPE_COM:
             if (Link)
@@ -249,7 +247,7 @@ void tDevice::EndMeasurement() {
         case DEVICE_TYPE_BLE:
             break;
         default:
-            throw Exception(QStringLiteral("tDevice::Stop:(2) неизвестный тип устройства"));
+            throw Exception(LoadStr(6167));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LogFile.h"
+#include "StringTable.h"
 
 namespace {
 struct tDenial {
@@ -46,19 +47,15 @@ QString tDeviceAccess::Message() {
     QStringList serial, hid;
     for (const tDenial& d : g_denials) (d.Kind == tKind::Serial ? serial : hid) << d.Node;
     const QString rule = QString::fromLatin1(RULE_FILE);
-    QString text = QStringLiteral("Нет прав доступа к измерительным устройствам: ") +
-                   (serial + hid).join(QStringLiteral(", ")) + QStringLiteral(".\r\n");
+    QString text = LoadStr(6145) + (serial + hid).join(QStringLiteral(", ")) + QStringLiteral(".\r\n");
+    // The group, the command and the rule are names, the same in every language.
+    const QString udev = QStringLiteral("udev");
     if (!serial.isEmpty())
-        text += QStringLiteral("Последовательные порты и преобразователи FTDI (") +
-                serial.join(QStringLiteral(", ")) +
-                QStringLiteral(
-                    ") открывают члены группы dialout: sudo usermod -aG dialout $USER, затем "
-                    "войдите в систему заново; либо установите правило udev ") +
-                rule + QStringLiteral(" (scripts/setup).\r\n");
+        text += LoadStr(6146).arg(serial.join(QStringLiteral(", ")), QStringLiteral("dialout"),
+                                  QStringLiteral("sudo usermod -aG dialout $USER"), udev, rule) +
+                QStringLiteral("\r\n");
     if (!hid.isEmpty())
-        text += QStringLiteral("Датчики USB HID (") + hid.join(QStringLiteral(", ")) +
-                QStringLiteral(") открываются после установки правила udev ") + rule +
-                QStringLiteral(" (scripts/setup), затем переподключите датчик.\r\n");
+        text += LoadStr(6148).arg(hid.join(QStringLiteral(", ")), udev, rule) + QStringLiteral("\r\n");
     text.chop(2);
     return text;
 }

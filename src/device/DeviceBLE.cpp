@@ -13,11 +13,12 @@
 #include "Exceptions.h"
 #include "LogFile.h"
 #include "Sleeper.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 namespace {
 
-const char* const BLE_NOT_LOADED = "??? Библиотека доступа через интерфейс BLE не загружена!";
+const int BLE_NOT_LOADED = 6221;
 
 QString IdList(const uint16_t* ids, int count) {
     QStringList list;
@@ -33,27 +34,23 @@ constexpr int ATT_HEADER = 3;
 void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
     HubMode = false;
     tBLELibrary* lib = tBLELibrary::GetInstance();
-    if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(BLE_NOT_LOADED));
+    if (!lib->IsLoaded()) throw Exception(LoadStr(BLE_NOT_LOADED));
     const QString id = devId.section(u'\t', 1, 1);
     LogLine(QStringLiteral("BLE: Opening ") + id);
     void* h = lib->WCHBLEOpenDevice(id.toUtf8().constData(), nullptr);
     if (!h) {
         Handle = InvalidDeviceHandle();
-        throw Exception(QStringLiteral("Невозможно открыть BLE-устройство: ") + id);
+        throw Exception(LoadStr(6123) + id);
     }
     Handle = h;
     LogLine(QStringLiteral("BLE: Open ") + id + QStringLiteral(" opened."));
 
     uint16_t mtu = 0;
-    if (const ble::RESULT r = lib->WCHBLEGetMtu(h, &mtu))
-        throw Exception(
-            QStringLiteral("Невозможно получить MTU устройства %1. Код ошибки: %2").arg(id).arg(r));
+    if (const ble::RESULT r = lib->WCHBLEGetMtu(h, &mtu)) throw Exception(LoadStr(6124).arg(id).arg(r));
     BleMtu = mtu;
     LogLine(QStringLiteral("BLE: %1 has MTU=%2.").arg(id).arg(BleMtu));
     // Every write carries MTU - 3 bytes: with nothing left, a request would never go out.
-    if (BleMtu <= ATT_HEADER)
-        throw Exception(
-            QStringLiteral("BLE: у %1 MTU=%2, слишком мал для передачи данных.").arg(id).arg(BleMtu));
+    if (BleMtu <= ATT_HEADER) throw Exception(LoadStr(6125).arg(id).arg(BleMtu));
 
     BleService = static_cast<uint16_t>(ReadSetting(settings, QStringLiteral("BLEServiceUUID"), 0xFFE0));
     BleWriteChar =
@@ -67,21 +64,17 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
     std::vector<uint16_t> ids(ble::MAX_RECORDS, 0);
     uint16_t count = ble::MAX_RECORDS;
     if (const ble::RESULT r = lib->WCHBLEGetAllServicesUUID(h, ids.data(), &count))
-        throw Exception(
-            QStringLiteral("Невозможно перечислить службы устройства %1. Код ошибки: %2").arg(id).arg(r));
+        throw Exception(LoadStr(6126).arg(id).arg(r));
     count = std::min<uint16_t>(count, ble::MAX_RECORDS);
     LogLine(QStringLiteral("BLE: %1 contain %2 services.").arg(id).arg(count));
     LogLine(QStringLiteral("BLE: %1 services: '%2'.").arg(id, IdList(ids.data(), count)));
     if (std::find(ids.begin(), ids.begin() + count, BleService) == ids.begin() + count)
-        throw Exception(QStringLiteral("BLE: у %1 не найдена служба %2.").arg(id, service));
+        throw Exception(LoadStr(6127).arg(id, service));
 
     std::fill(ids.begin(), ids.end(), 0);
     count = ble::MAX_RECORDS;
     if (const ble::RESULT r = lib->WCHBLEGetCharacteristicByUUID(h, BleService, ids.data(), &count))
-        throw Exception(
-            QStringLiteral("Невозможно перечислить характеристики службы %1 устройства %2. Код ошибки: %3")
-                .arg(service, id)
-                .arg(r));
+        throw Exception(LoadStr(6128).arg(service, id).arg(r));
     count = std::min<uint16_t>(count, ble::MAX_RECORDS);
     LogLine(
         QStringLiteral("BLE: %1 contain %2 characteristic for service %3").arg(id).arg(count).arg(service));
@@ -89,25 +82,16 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
                 .arg(id, IdList(ids.data(), count), service));
     const auto found = std::count(ids.begin(), ids.begin() + count, BleWriteChar) +
                        std::count(ids.begin(), ids.begin() + count, BleSubscribeChar);
-    if (found < 2)
-        throw Exception(QStringLiteral("BLE: у %1 не найдена характеристика %2 или %3 службы %4.")
-                            .arg(id, write, subscribe, service));
+    if (found < 2) throw Exception(LoadStr(6129).arg(id, write, subscribe, service));
 
     auto checkActions = [&](uint16_t characteristic, uint32_t needed) {
         const QString c = IntToHex(characteristic, 4);
         uint32_t actions = 0;
         if (const ble::RESULT r = lib->WCHBLEGetCharacteristicAction(h, BleService, characteristic, &actions))
-            throw Exception(QStringLiteral("BLE: у %1 невозможно получить действия характеристики %2 "
-                                           "службы %3. Код ошибки: %4")
-                                .arg(id, c, service)
-                                .arg(r));
+            throw Exception(LoadStr(6130).arg(id, c, service).arg(r));
         LogLine(QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Actions: %4")
                     .arg(id, c, service, IntToHex(actions, 8)));
-        if (!(actions & needed))
-            throw Exception(
-                QStringLiteral(
-                    "BLE: %1. Характеристика: %2. Служба: %3. Обнаружены неподдерживаемые действия!")
-                    .arg(id, c, service));
+        if (!(actions & needed)) throw Exception(LoadStr(6131).arg(id, c, service));
     };
     checkActions(BleWriteChar, ble::ACTION_WRITE);
     checkActions(BleSubscribeChar, ble::ACTION_NOTIFY);
@@ -115,10 +99,7 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
     LogLine(QStringLiteral("CONNECTED! ThreadID:") + IntToHex(static_cast<uint32_t>(gettid()), 8));
     if (const ble::RESULT r =
             lib->WCHBLERegisterReadNotify(h, BleService, BleSubscribeChar, &BLENotifyCallback, this))
-        throw Exception(QStringLiteral("BLE: %1. Характеристика: %2. Служба: %3. Невозможно зарегистрировать "
-                                       "обработчик уведомлений! Код ошибки: %4")
-                            .arg(id, subscribe, service)
-                            .arg(r));
+        throw Exception(LoadStr(6132).arg(id, subscribe, service).arg(r));
 }
 
 bool tDevice::SendRequestBLE(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
@@ -128,7 +109,7 @@ bool tDevice::SendRequestBLE(const uint8_t* data, int count, bool log, int timeo
     };
     tBLELibrary* lib = tBLELibrary::GetInstance();
     if (!lib->IsLoaded()) {
-        Log(QString::fromUtf8(BLE_NOT_LOADED));
+        Log(LoadStr(BLE_NOT_LOADED));
         return false;
     }
     if (Handle == InvalidDeviceHandle() || BleMtu <= ATT_HEADER) return false;

@@ -12,6 +12,7 @@
 #include "FTDILink.h"
 #include "LogFile.h"
 #include "SerialLink.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 namespace {
@@ -53,8 +54,7 @@ bool tDevice::SendRequest(const uint8_t* data, int count, bool log, int timeoutM
 
 bool tDevice::SendOnLink(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
                          uint8_t* reply) {
-    if (DeviceType > DEVICE_TYPE_BLE)
-        throw Exception(QStringLiteral("tDevice::SendRequest: неизвестный тип устройства"));
+    if (DeviceType > DEVICE_TYPE_BLE) throw Exception(LoadStr(6151));
     switch (DeviceType) {
         case DEVICE_TYPE_FTDI:
             return SendRequestFTDI(data, count, log, timeoutMs, replyCount, reply);
@@ -112,12 +112,8 @@ bool tDevice::IsHubInfo(const QByteArray& reply) {
 
 QString tDevice::UnexpectedInfoText() const {
     // The model is named when an earlier identification told it.
-    const QString device =
-        KnownModel.isEmpty() ? QStringLiteral("Устройство") : QStringLiteral("Устройство %1").arg(KnownModel);
-    return QStringLiteral(
-               "%1 на порту %2 отвечает не так, как ожидается: ответ на запрос INFO не распознан. "
-               "Устройство не подключено.")
-        .arg(device, GetDisplayName());
+    const QString device = KnownModel.isEmpty() ? LoadStr(6152) : LoadStr(6153).arg(KnownModel);
+    return LoadStr(6154).arg(device, GetDisplayName());
 }
 
 bool tDevice::GetInfo(tDeviceInfo& info, bool log) {
@@ -324,12 +320,12 @@ bool tDevice::WriteFirmwareBlock(int address, const QString& hexData, QString& r
 }
 
 QString tDevice::Test() {
-    if (!HubMode) throw Exception(QStringLiteral("Тестирование не поддерживается данным устройством."));
+    if (!HubMode) throw Exception(LoadStr(6155));
     uint8_t buffer[256] = {};
     if (!SendText("TEST", 1000, 256, buffer)) return QStringLiteral("Send \"TEST\" failed.");
     QString result;
     for (int i = 255; i >= 0; --i)
-        if (buffer[i] != i) result += QStringLiteral("Ожидалось: %1 Получено: %2\r\n").arg(i).arg(buffer[i]);
+        if (buffer[i] != i) result += LoadStr(6156).arg(i).arg(buffer[i]);
     return result;
 }
 

@@ -38,18 +38,14 @@ void tDevice::OpenHID(const QString& path, tSettings* settings) {
     tHidRaw* raw = hid.release();
     Handle = raw;
     DeviceSleep(tProgramSettings::Int(settings, QStringLiteral("Timeout")));
-    if (!raw->ReadReportDescriptor())
-        throw Exception(QStringLiteral("Невозможно получить описание отчётов HID-устройства."));
-    if (!raw->ParseReportLengths())
-        throw Exception(QStringLiteral("Невозможно получить возможности HID-устройства."));
+    if (!raw->ReadReportDescriptor()) throw Exception(LoadStr(6142));
+    if (!raw->ParseReportLengths()) throw Exception(LoadStr(6143));
     HidInputLength = raw->InputLength();
     HidOutputLength = raw->OutputLength();
     LogLine(QStringLiteral("IN: %1\tOUT: %2").arg(HidInputLength).arg(HidOutputLength));
     // Reports too short to carry a byte would make every request loop for ever or read past them.
     if (HidOutputLength < MIN_OUTPUT_LENGTH || HidInputLength < MIN_INPUT_LENGTH)
-        throw Exception(QStringLiteral("Отчёты HID-устройства слишком коротки: IN: %1 OUT: %2")
-                            .arg(HidInputLength)
-                            .arg(HidOutputLength));
+        throw Exception(LoadStr(6144).arg(HidInputLength).arg(HidOutputLength));
 }
 
 void tDevice::CloseHID() {

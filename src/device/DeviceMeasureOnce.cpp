@@ -9,6 +9,7 @@
 #include "FTDILibrary.h"
 #include "LogFile.h"
 #include "SerialLink.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 namespace {
@@ -32,7 +33,7 @@ tPacket CopyPacket(const std::vector<uint8_t>& block) {
 
 bool tDevice::MeasureOnce(uint8_t port, tPacket& packet) {
     if (DeviceType != DEVICE_TYPE_FTDI || !tFTDILibrary::GetInstance()->IsLoaded() || !Link)
-        throw Exception(QStringLiteral("??? Библиотека доступа через интерфейс FTDI не загружена!"));
+        throw Exception(LoadStr(6133));
     // While a measurement runs the link carries the stream and belongs to the thread, and until its
     // stop has ended, to the stop.
     if (MeasureThread || StopUnderWay) {

@@ -19,10 +19,10 @@
 
 namespace {
 
-const char* const FTDI_NOT_LOADED = "??? Библиотека доступа через интерфейс FTDI не загружена!";
+const int FTDI_NOT_LOADED = 6133;
 
 QString ModemStatusError(const QString& path) {
-    return QStringLiteral("Невозможно получить состояние устройства на порту: ") + path + u'.';
+    return LoadStr(6134) + path + u'.';
 }
 
 // The driver's own reason for its last failure on a handle (the handle may be the invalid one of a
@@ -51,8 +51,9 @@ QString FTDIReason(tFTDILibrary* lib, ftdi::FT_HANDLE h, const char* fallback) {
         "FT_DEVICE_LIST_NOT_READY: список устройств не готов",
     };
     const ftdi::DWORD code = lib->FT_W32_GetLastError ? lib->FT_W32_GetLastError(h) : 0;
-    if (code == 0) return QString::fromUtf8(fallback);
-    if (code < std::size(TEXTS)) return QString::fromUtf8(TEXTS[code]);
+    // The texts are string table entries: the interface language's text of each is told.
+    if (code == 0) return ActiveStrOf(QString::fromUtf8(fallback));
+    if (code < std::size(TEXTS)) return ActiveStrOf(QString::fromUtf8(TEXTS[code]));
     return QStringLiteral("FT_STATUS %1").arg(code);
 }
 
@@ -107,7 +108,7 @@ void tDevice::OpenCOM(const QString& path, tSettings* settings) {
 
 void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     tFTDILibrary* lib = tFTDILibrary::GetInstance();
-    if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(FTDI_NOT_LOADED));
+    if (!lib->IsLoaded()) throw Exception(LoadStr(FTDI_NOT_LOADED));
     bool ok = false;
     uintptr_t location = devId.toUInt(&ok);
     if (!ok) location = 0;
@@ -154,7 +155,7 @@ bool tDevice::SendRequestCOM(const uint8_t* data, int count, bool log, int timeo
 bool tDevice::SendRequestFTDI(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
                               uint8_t* reply) {
     if (!tFTDILibrary::GetInstance()->IsLoaded()) {
-        if (log) LogLine(QString::fromUtf8(FTDI_NOT_LOADED));
+        if (log) LogLine(LoadStr(FTDI_NOT_LOADED));
         return false;
     }
     if (!Link) return false;

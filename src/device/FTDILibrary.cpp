@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FTDIKernel.h"
 #include "LogFile.h"
+#include "StringTable.h"
 
 tFTDILibrary::tFTDILibrary() {
     try {
@@ -29,7 +30,7 @@ tFTDILibrary::tFTDILibrary() {
                 tLibrary::ResolvePath(QString::fromLatin1(FTDI_LIBRARY_FILE)));
     } catch (const Exception& e) {
         if (!tFTDIKernel::Usable()) {
-            Unload(QStringLiteral("Использование интерфейса FTDI невозможно!"), e.Message());
+            Unload(LoadStr(6120), e.Message());
             return;
         }
         Library.reset();
@@ -71,12 +72,10 @@ tFTDILibrary::~tFTDILibrary() = default;
 
 std::vector<ftdi::FT_DEVICE_LIST_INFO_NODE> tFTDILibrary::DeviceList() const {
     ftdi::DWORD count = 0;
-    if (FT_CreateDeviceInfoList(&count) != ftdi::FT_OK)
-        throw Exception(QStringLiteral("Невозможно получить список подключенных устройств."));
+    if (FT_CreateDeviceInfoList(&count) != ftdi::FT_OK) throw Exception(LoadStr(6121));
     std::vector<ftdi::FT_DEVICE_LIST_INFO_NODE> nodes(count);
     ftdi::DWORD read = count;
-    if (count > 0 && FT_GetDeviceInfoList(nodes.data(), &read) != ftdi::FT_OK)
-        throw Exception(QStringLiteral("Невозможно получить данные о подключенных устройствах."));
+    if (count > 0 && FT_GetDeviceInfoList(nodes.data(), &read) != ftdi::FT_OK) throw Exception(LoadStr(6122));
     nodes.resize(std::min(read, count));
     return nodes;
 }

@@ -30,9 +30,7 @@ QString tLibrary::ResolvePath(const QString& fileName) {
 tLibrary::tLibrary(const QString& fileName) : fileName_(fileName) {
     dlerror();
     handle_ = dlopen(ResolvePath(fileName).toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_)
-        throw Exception(QStringLiteral("Системная ошибка : Невозможно загрузить библиотеку ") + fileName +
-                        QStringLiteral(".\r\nПричина: ") + LastDlError());
+    if (!handle_) throw Exception(LoadStr(6135) + fileName + LoadStr(6136) + LastDlError());
 }
 
 tLibrary::~tLibrary() {
@@ -42,10 +40,7 @@ tLibrary::~tLibrary() {
 void* tLibrary::GetProc(const QString& name) const {
     dlerror();
     void* p = handle_ ? dlsym(handle_, name.toLatin1().constData()) : nullptr;
-    if (!p)
-        throw Exception(QStringLiteral("Системная ошибка : Невозможно получить адрес процедуры ") + name +
-                        QStringLiteral(" из библиотеки ") + fileName_ + QStringLiteral(".\r\nПричина: ") +
-                        LastDlError());
+    if (!p) throw Exception(LoadStr(6137) + name + LoadStr(6138) + fileName_ + LoadStr(6136) + LastDlError());
     return p;
 }
 
@@ -58,7 +53,7 @@ void ReportLibraryOff(const QString& off, const QString& reason) {
         LogFile->WriteLine(reason);
         LogFile->WriteLine(off);
     } else {
-        ShowLibraryWarning(off + QStringLiteral("\r\nПричина: ") + reason, LoadStr(20001));
+        ShowLibraryWarning(off + LoadStr(6139) + reason, LoadStr(20001));
     }
 }
 

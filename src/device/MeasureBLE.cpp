@@ -8,6 +8,7 @@
 #include "MeasureThread.h"
 #include "MessagePoster.h"
 #include "PacketFramer.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 namespace {
@@ -19,9 +20,7 @@ constexpr unsigned BLE_BLOCK_TIMEOUT = 300;
 void tMeasureThread::ExecuteBLE() {
     LogLine(QStringLiteral("BLE Thread: Int Thread!"));
     tBLELibrary* lib = tBLELibrary::GetInstance();
-    if (!lib->IsLoaded())
-        throw Exception(
-            QStringLiteral("Поток измерений: Библиотека доступа через интерфейс BLE не загружена!"));
+    if (!lib->IsLoaded()) throw Exception(LoadStr(6163));
     LogLine(QStringLiteral("BLE Thread: Library Loaded!"));
 
     const auto service = static_cast<uint16_t>(static_cast<uint32_t>(Speed) >> 16);

@@ -12,6 +12,7 @@
 #include "MessagePoster.h"
 #include "PacketFramer.h"
 #include "Sleeper.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr int MIN_REPORT_LENGTH = 3;
 
 void tMeasureThread::ExecuteHID() {
     if (!Handle || Handle == reinterpret_cast<void*>(static_cast<intptr_t>(-1)))
-        throw Exception(QStringLiteral("tMeasureThread::ExecuteHID: устройство не открыто."));
+        throw Exception(LoadStr(6157));
     tHidRaw& hid = *static_cast<tHidRaw*>(Handle);
 
     // The report lengths were read from the report descriptor when the device was opened.

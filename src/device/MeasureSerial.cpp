@@ -14,6 +14,7 @@
 #include "PacketFramer.h"
 #include "SerialLink.h"
 #include "Sleeper.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 namespace {
@@ -64,9 +65,7 @@ int tMeasureThread::HubPacketSize(const QByteArray& reply) {
 }
 
 void tMeasureThread::ExecuteFTDI() {
-    if (!tFTDILibrary::GetInstance()->IsLoaded())
-        throw Exception(
-            QStringLiteral("Поток измерений: Библиотека доступа через интерфейс FTDI не загружена!"));
+    if (!tFTDILibrary::GetInstance()->IsLoaded()) throw Exception(LoadStr(6158));
     ExecuteSerial(true);
 }
 
@@ -75,7 +74,7 @@ void tMeasureThread::ExecuteCOM() {
 }
 
 void tMeasureThread::ExecuteSerial(bool ftdi) {
-    if (!Link) throw Exception(QStringLiteral("Поток измерений: у устройства нет последовательной линии."));
+    if (!Link) throw Exception(LoadStr(6159));
     tSerialLink& link = *Link;
     const bool hub = Speed == 0;
 

@@ -14,6 +14,7 @@
 #include "PacketFramer.h"
 #include "SerialLink.h"
 #include "Sleeper.h"
+#include "StringTable.h"
 
 tMeasureThread::tMeasureThread(const tMeasureThreadArgs& args)
     : StartMask(args.StartMask),
@@ -24,7 +25,7 @@ tMeasureThread::tMeasureThread(const tMeasureThreadArgs& args)
       DeviceType(args.DeviceType),
       FixWine(args.FixWine) {
     StopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (StopEvent < 0) throw Exception(QStringLiteral("Поток измерений: нет события остановки."));
+    if (StopEvent < 0) throw Exception(LoadStr(6140));
     // No pinning to one processor: the clock is the same on all of them, and the GUI thread must not
     // share a core with the stream.
     start(QThread::HighestPriority);
@@ -262,7 +263,6 @@ void tMeasureThread::Execute() {
             ExecuteBLE();
             break;
         default:
-            throw Exception(QStringLiteral("tMeasureThread::Execute") +
-                            QStringLiteral(": неизвестный тип устройства"));
+            throw Exception(QStringLiteral("tMeasureThread::Execute") + LoadStr(6141));
     }
 }

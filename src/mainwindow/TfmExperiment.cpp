@@ -43,8 +43,8 @@ std::optional<int> TfmExperiment::scriptedChoice_;
 
 namespace {
 
-const char* const kInputCaption = "Ввод данных";
-const char* const kInputPrompt = "Введите название эксперимента:";
+const int kInputCaption = 20005;
+const int kInputPrompt = 6058;
 
 int NodeID(const QTreeWidgetItem* node) {
     return node ? node->data(0, Qt::UserRole).toInt() : -1;
@@ -103,7 +103,7 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
 QString TfmExperiment::ProblemsText(const QStringList& problems) {
     if (problems.size() <= kMaxNamedProblems) return PathsKeptWhole(problems.join(QStringLiteral("\r\n")));
     return PathsKeptWhole(problems.mid(0, kMaxNamedProblems).join(QStringLiteral("\r\n")) +
-                          QStringLiteral("\r\n... и ещё %1").arg(problems.size() - kMaxNamedProblems));
+                          LoadStr(6008).arg(problems.size() - kMaxNamedProblems));
 }
 
 QString TfmExperiment::PathsKeptWhole(const QString& text) {
@@ -273,7 +273,7 @@ void TfmExperiment::mouseDoubleClickEvent(QMouseEvent*) {
 void TfmExperiment::sbAddClick() {
     const int id = tScenarioWriter::NewId(dmMain->Experiments);
     QString name = QStringLiteral("Новый эксперимент");
-    if (!InputQuery(QString::fromUtf8(kInputCaption), QString::fromUtf8(kInputPrompt), name)) return;
+    if (!InputQuery(LoadStr(kInputCaption), LoadStr(kInputPrompt), name)) return;
     const QString listPath = tScenarioWriter::ScenarioFileName(id);
     const QString fileName = ScenarioPath(listPath);
     const std::vector<TfmMDI*> windows = DescribedWindows(main_);
@@ -316,7 +316,7 @@ void TfmExperiment::sbEditClick() {
         return;
     }
     QString name = node->text(0);
-    if (!InputQuery(QString::fromUtf8(kInputCaption), QString::fromUtf8(kInputPrompt), name)) return;
+    if (!InputQuery(LoadStr(kInputCaption), LoadStr(kInputPrompt), name)) return;
     TIniFile ini(fileName);
     QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
     strlist::SetValue(general, QStringLiteral("Name"), name);
@@ -331,10 +331,8 @@ void TfmExperiment::sbEditClick() {
 void TfmExperiment::sbDeleteClick() {
     QTreeWidgetItem* node = tvExperiments->currentItem();
     if (!node) return;
-    const QString text = QStringLiteral("Вы действительно хотите удалить эксперимент\r\n'") + node->text(0) +
-                         QStringLiteral("'?");
-    if (MessageBox(text, QStringLiteral("Подтверждение"), MB_ICONQUESTION | MB_YESNO | MB_LAB_STYLE) != IDYES)
-        return;
+    const QString text = LoadStr(6009) + node->text(0) + QStringLiteral("'?");
+    if (MessageBox(text, LoadStr(20003), MB_ICONQUESTION | MB_YESNO | MB_LAB_STYLE) != IDYES) return;
     const int id = NodeID(node);
     const QString path = tScenarioWriter::RemoveFromList(listFile_, id);
     if (path.isEmpty()) return;

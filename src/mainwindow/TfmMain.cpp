@@ -245,9 +245,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
         mdiArea->setBackground(colour);
 
         // The GUI thread is not pinned to one processor: the monotonic clock agrees across them.
-        if (!QElapsedTimer::isMonotonic())
-            throw Exception(
-                QStringLiteral("Оборудование не поддерживается: QueryPerformanceFrequency не работает."));
+        if (!QElapsedTimer::isMonotonic()) throw Exception(LoadStr(6050));
 
         ApplyChapterVisibility();
 
@@ -289,7 +287,7 @@ TfmMain::~TfmMain() {
 
 QString TfmMain::ChapterName(int chapter) {
     // The string table's entries 5102 to 5107, in the active language.
-    if (chapter < 0 || chapter > 5) throw Exception(QStringLiteral("Неизвестный ApplicationID."));
+    if (chapter < 0 || chapter > 5) throw Exception(LoadStr(6051));
     return LoadStr(5102 + chapter);
 }
 
@@ -807,10 +805,7 @@ void TfmMain::showEvent(QShowEvent* event) {
 }
 
 bool TfmMain::FormCloseQuery() {
-    const QString text = closingEndsProgram_
-                             ? LoadStr(5003)
-                             : QStringLiteral("Вы действительно хотите закрыть раздел \"%1\"?")
-                                   .arg(ChapterName(ApplicationID));
+    const QString text = closingEndsProgram_ ? LoadStr(5003) : LoadStr(6052).arg(ChapterName(ApplicationID));
     return MessageBox(text, LoadStr(closingEndsProgram_ ? 20004 : 20003),
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_LAB_STYLE) == IDYES;
 }
@@ -916,10 +911,9 @@ void TfmMain::acHelpContentExecute() {
     const QUrl document = QUrl::fromLocalFile(help);
     QString problem;
     if (!QFileInfo(help).isFile())
-        problem = QStringLiteral("Файл справки \"%1\" не найден.").arg(name);
+        problem = LoadStr(6053).arg(name);
     else if (!(OpenDocument ? OpenDocument(document) : QDesktopServices::openUrl(document)))
-        problem = QStringLiteral("Невозможно открыть файл справки \"%1\": нет программы для его просмотра.")
-                      .arg(name);
+        problem = LoadStr(6054).arg(name);
     if (!problem.isEmpty()) WarningBox(problem);
 }
 

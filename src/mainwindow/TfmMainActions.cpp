@@ -30,7 +30,7 @@ void TfmMain::acServiceRunExtExecute() {
     if (path.isEmpty())
         refusal = OutsideProgramFolderText(target);
     else if (!QFileInfo(path).isFile())
-        refusal = QStringLiteral("Файл \"%1\" не найден.").arg(target);
+        refusal = LoadStr(6048).arg(target);
     if (!refusal.isEmpty()) {
         LogLine(QStringLiteral("RUN EXT refused: ") + target);
         WarningBox(refusal);
@@ -38,7 +38,7 @@ void TfmMain::acServiceRunExtExecute() {
     }
     const QUrl url = QUrl::fromLocalFile(path);
     if (!(OpenDocument ? OpenDocument(url) : QDesktopServices::openUrl(url)))
-        WarningBox(QStringLiteral("Невозможно открыть файл \"%1\".").arg(target));
+        WarningBox(LoadStr(6049).arg(target));
 }
 
 void TfmMain::acServiceContinueExecute(QAction* sender) {

@@ -28,11 +28,9 @@ namespace {
 
 using tDevices = std::vector<std::shared_ptr<tDevice>>;
 
-const char* const FTDI_NOT_LOADED = "Библиотека доступа через интерфейс FTDI не загружена!";
-const char* const BLE_NOT_LOADED_TEXT = "Библиотека доступа через интерфейс BLE не загружена!";
-const char* const FTDI_DRIVER_MISSING =
-    "Была предпринята попытка работы с датчиками через интерфейс FTDI, при этом драйверы установлены не "
-    "были.\r\nПодключите датчик к ПК, дождитесь установки драйвера и повторите попытку.";
+const int FTDI_NOT_LOADED = 6055;
+const int BLE_NOT_LOADED_TEXT = 6056;
+const int FTDI_DRIVER_MISSING = 6057;
 
 // Runs one pass: an error anywhere ends it with one log line, the pass's prefix and the message;
 // the devices it appended stay.
@@ -130,7 +128,7 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     // kernel's) and nothing was found.
     if (ftdiCount == 0 && Devices.empty() && denied.isEmpty() &&
         !tFTDILibrary::GetInstance()->DriverPresent())
-        WarningBox(QString::fromUtf8(FTDI_DRIVER_MISSING));
+        WarningBox(LoadStr(FTDI_DRIVER_MISSING));
     // The new windows take the current data-entry mode.
     if (ModeBoxShown()) cbModeChange(cbMode);
 }
@@ -138,7 +136,7 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
 void TfmMain::DetectFTDIDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
     Pass(QStringLiteral("FTW32: "), [&] {
         tFTDILibrary* lib = tFTDILibrary::GetInstance();
-        if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(FTDI_NOT_LOADED));
+        if (!lib->IsLoaded()) throw Exception(LoadStr(FTDI_NOT_LOADED));
         std::vector<uint32_t> locations;
         for (const ftdi::FT_DEVICE_LIST_INFO_NODE& node : lib->DeviceList()) locations.push_back(node.LocId);
         RunDetectors(tDeviceCandidates::FTDI(locations), DEVICE_TYPE_FTDI, Settings, devices,
@@ -154,10 +152,8 @@ std::vector<tHidPort> TfmMain::ListHidPorts(uint16_t& vendor, uint16_t& product,
     LogLine(QStringLiteral("VID:") + vidText);
     LogLine(QStringLiteral("PID:") + pidText);
     // hidraw paths carry no ids: the settings' texts are matched as numbers against the device's.
-    if (!tDeviceCandidates::HidIdNumber(vidText, vendor))
-        throw Exception(QStringLiteral("HID_VID не содержит кода производителя: ") + vidText);
-    if (!tDeviceCandidates::HidIdNumber(pidText, product))
-        throw Exception(QStringLiteral("HID_PID не содержит кода изделия: ") + pidText);
+    if (!tDeviceCandidates::HidIdNumber(vidText, vendor)) throw Exception(LoadStr(6022) + vidText);
+    if (!tDeviceCandidates::HidIdNumber(pidText, product)) throw Exception(LoadStr(6023) + pidText);
     const std::vector<QString> paths = tHidRaw::DevicePaths();
     if (detection)
         LogLine(QStringLiteral("HID CNT:") + (paths.empty() ? u'0' : u'1'));
@@ -209,7 +205,7 @@ std::vector<tDeviceCandidate> TfmMain::COMCandidates() {
 void TfmMain::DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
     Pass(QStringLiteral("BLE: "), [&] {
         tBLELibrary* lib = tBLELibrary::GetInstance();
-        if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(BLE_NOT_LOADED_TEXT));
+        if (!lib->IsLoaded()) throw Exception(LoadStr(BLE_NOT_LOADED_TEXT));
         const QByteArray filter = Settings->GetSettingByName(QStringLiteral("BLEFilter")).toUtf8();
         const int scanTime = tProgramSettings::Int(Settings, QStringLiteral("BLEScanTime"));
         std::vector<ble::BLEDeviceRecord> records(ble::MAX_RECORDS);

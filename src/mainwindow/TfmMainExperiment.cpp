@@ -99,10 +99,8 @@ bool AnyWindowFor(const TfmMain& main, const std::vector<tMySensor>& sensors) {
 QString NoSensorNote(const tMyExperiment& experiment, const std::vector<tMySensor>& sensors) {
     QStringList names;
     for (const tMySensor& s : sensors) names << u'"' + s.Name + u'"';
-    const QString what = names.size() == 1 ? QStringLiteral("датчик %1 не подключён")
-                                           : QStringLiteral("датчики %1 не подключены");
-    return QStringLiteral("Эксперимент %1: ").arg(experiment.ID) +
-           what.arg(names.join(QStringLiteral(", "))) + QStringLiteral(". Окна датчиков остаются открытыми.");
+    const QString what = names.size() == 1 ? LoadStr(6029) : LoadStr(6030);
+    return LoadStr(6031).arg(experiment.ID) + what.arg(names.join(QStringLiteral(", "))) + LoadStr(6032);
 }
 
 }  // namespace
@@ -156,11 +154,7 @@ void TfmMain::acMeasureChooseExperimentUpdate(QAction* sender) {
 }
 
 void TfmMain::acMeasureChooseExperimentExecute(QObject*) {
-    if (ExperimentID != -1 &&
-        MessageBox(
-            QStringLiteral("ВНИМАНИЕ! Все несохраненные данные будут утеряны.\r\nВы действительно хотите "
-                           "выбрать новый сценарий проведения эксперимента?"),
-            LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ExperimentID != -1 && MessageBox(LoadStr(6033), LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // The report of the experiment goes with it: its changes are saved or given up first.
     if (!ReportCanClose()) return;
@@ -351,8 +345,7 @@ bool TfmMain::CheckSetupComplete() {
         }
     }
     if (found.size() == wanted) return true;
-    return MessageBox(QStringLiteral("Внимание! Установка собрана не полностью.\r\nЗапустить измерения?"),
-                      LoadStr(20003), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES;
+    return MessageBox(LoadStr(6034), LoadStr(20003), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES;
 }
 
 QWidget* TfmMain::GetProcessWindow() {

@@ -63,10 +63,8 @@ void TfmMain::HotPlugEnded() {
 bool TfmMain::KeepRemovedDevicesData() {
     // "Нет" closes the devices' windows with their points: the box closed without an answer keeps them,
     // as its default "Да" does.
-    return MessageBox(
-               QStringLiteral("Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с "
-                              "данными?"),
-               LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE | MB_CLOSE_IS_DEFAULT) == IDYES;
+    return MessageBox(LoadStr(6047), LoadStr(20001),
+                      MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE | MB_CLOSE_IS_DEFAULT) == IDYES;
 }
 
 void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {

@@ -204,9 +204,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             QString name;
             if (c >= 0 && c < lvSensors->topLevelItemCount())
                 name = lvSensors->topLevelItem(static_cast<int>(c))->text(1);
-            WarnOutsideTheRoad(QStringLiteral("Внимание! Измерения были остановлены.\r\nДатчик ") +
-                               SensorOfChannel(name, static_cast<int>(c)) +
-                               QStringLiteral(" был отключен в процессе проведения измерений."));
+            WarnOutsideTheRoad(LoadStr(6044) + SensorOfChannel(name, static_cast<int>(c)) + LoadStr(6045));
             break;
         }
         default:

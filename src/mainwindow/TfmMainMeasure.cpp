@@ -113,11 +113,10 @@ QString TfmMain::DeviceAndSensors(const tDevice& device, int base, std::optional
         const bool named = mask ? (*mask & (1u << port)) != 0 : row && row->checkState(0) == Qt::Checked;
         if (!named) continue;
         // Column 1 holds the sensor's name; the port is the device's own, the device being named first.
-        sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") + QString::number(port) +
-                       u')';
+        sensors << (row ? row->text(1) : QString()) + LoadStr(6010) + QString::number(port) + u')';
     }
-    return (device.IsHubMode() ? QStringLiteral("измерительный блок ") : QStringLiteral("датчик ")) +
-           device.GetDisplayName() + QStringLiteral(": ") + sensors.join(QStringLiteral(", "));
+    return (device.IsHubMode() ? LoadStr(6011) : LoadStr(6012)) + device.GetDisplayName() +
+           QStringLiteral(": ") + sensors.join(QStringLiteral(", "));
 }
 
 QString TfmMain::DeviceLine(const tDevice& device, std::optional<uint8_t> mask) const {
@@ -127,12 +126,12 @@ QString TfmMain::DeviceLine(const tDevice& device, std::optional<uint8_t> mask) 
 }
 
 QString TfmMain::SensorOfChannel(const QString& model, int channel) const {
-    QString named = model + QStringLiteral(" (№ ") + QString::number(channel) + QStringLiteral(" в списке");
+    QString named = model + LoadStr(6013) + QString::number(channel) + LoadStr(6014);
     int port = -1;
     if (const tDevice* device = GetDeviceByChannel(channel, port))
-        named += device->IsHubMode() ? QStringLiteral(", порт ") + QString::number(port) +
-                                           QStringLiteral(" измерительного блока ") + device->GetDisplayName()
-                                     : QStringLiteral(", датчик ") + device->GetDisplayName();
+        named += device->IsHubMode()
+                     ? LoadStr(6015) + QString::number(port) + LoadStr(6016) + device->GetDisplayName()
+                     : LoadStr(6017) + device->GetDisplayName();
     return named + u')';
 }
 
@@ -165,10 +164,7 @@ bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
         base += d->GetPortCount(false);
     }
     if (lost.isEmpty()) return true;
-    WarningBox(
-        QStringLiteral("Внимание! Невозможно начать измерения.\r\nНет связи с устройством:\r\n") +
-        lost.join(QStringLiteral("\r\n")) +
-        QStringLiteral("\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены."));
+    WarningBox(LoadStr(6018) + lost.join(QStringLiteral("\r\n")) + LoadStr(6019));
     return false;
 }
 
@@ -200,9 +196,7 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         if (!tTypedNumber::FieldsAccepted(w)) return;
     for (TfmMeasureMDI* w : MeasureWindows()) {
         if (w->IsReadyToStart()) continue;
-        WarningBox(QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик ") +
-                   SensorOfChannel(w->GetModelCode(), w->Tag) +
-                   QStringLiteral(" не готов к проведению измерений."));
+        WarningBox(LoadStr(6020) + SensorOfChannel(w->GetModelCode(), w->Tag) + LoadStr(6021));
         return;
     }
     if (masks.empty()) {

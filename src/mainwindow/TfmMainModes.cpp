@@ -250,8 +250,7 @@ void TfmMain::ApplyDataEntryMode(bool kept) {
     if (items.isEmpty()) {
         // The sensors went with their devices: the curves and the mode wait for them to come back.
         if (kept) return;
-        MessageBox(QStringLiteral("Недостаточно датчиков для вывода данной зависимости."), LoadStr(20001),
-                   MB_LAB_STYLE | MB_ICONWARNING);
+        MessageBox(LoadStr(6026), LoadStr(20001), MB_LAB_STYLE | MB_ICONWARNING);
         backToTime();
         return;
     }
@@ -475,13 +474,12 @@ void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {
     if (m == 2 || m == 3) {
         // The question comes again, with the text entered, until it is a number or cancelled.
         QString text = m == 2 ? FormatFloat(QStringLiteral("0.0"), SavePointStep) : QString();
-        const QString prompt = m == 2 ? QStringLiteral("Подтвердите значение шага:")
-                                      : QStringLiteral("Введите значение абциссы:");
+        const QString prompt = m == 2 ? LoadStr(6027) : LoadStr(6028);
         // A step or an abscissa on a plot's axis: any number an axis limit may be.
         static const tTypedNumber step{QStringLiteral("Шаг"), -1e9, 1e9, 6};
         static const tTypedNumber abscissa{QStringLiteral("Абсцисса"), -1e9, 1e9, 6};
         double v = 0;
-        if (!(m == 2 ? step : abscissa).Ask(QStringLiteral("Ввод данных"), prompt, text, &v)) return;
+        if (!(m == 2 ? step : abscissa).Ask(LoadStr(20005), prompt, text, &v)) return;
         if (m == 2) {
             // The confirmed step applies from the next press on.
             SavePointX += SavePointStep;

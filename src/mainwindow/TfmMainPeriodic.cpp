@@ -164,12 +164,10 @@ void TfmMain::acMeasureOnceTimeoutExecute() {
     // Whole seconds up to a day, which the timer's milliseconds hold.
     static const tTypedNumber period{QStringLiteral("Период опроса датчиков, с"), 1, 86400, 0};
     double seconds = 0;
-    const bool answered = period.Ask(QStringLiteral("Ввод данных"),
-                                     QStringLiteral("Введите период опроса датчиков, с :"), value, &seconds);
+    const bool answered = period.Ask(LoadStr(20005), LoadStr(6024), value, &seconds);
     if (answered) tmOnce->SetInterval(static_cast<int>(seconds) * 1000);
     if (answered &&
-        MessageBox(QStringLiteral("Запустить периодические измерения с новым интервалом опроса датчиков?"),
-                   LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES) {
+        MessageBox(LoadStr(6025), LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES) {
         tmOnceTimer();
         tmOnce->SetEnabled(true);
     }

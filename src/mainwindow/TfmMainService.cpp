@@ -43,8 +43,7 @@ const char* const kCheckedLanguage = "checkedLanguage";
 template <class Dialog>
 void ExecOnFirstDevice(TfmMain& main) {
     if (main.Devices.empty()) {
-        MessageBox(QStringLiteral("Измерительные устройства не подключены."), LoadStr(20002),
-                   MB_ICONINFORMATION | MB_LAB_STYLE);
+        MessageBox(LoadStr(6000), LoadStr(20002), MB_ICONINFORMATION | MB_LAB_STYLE);
         return;
     }
     const std::shared_ptr<tDevice> device = main.Devices.front();
@@ -107,8 +106,7 @@ void TfmMain::acMeasureInfoExecute() {
     for (const auto& device : Devices) {
         tDeviceInfo reply;
         if (!device->GetInfo(reply, true)) continue;
-        const QString kind =
-            device->IsHubMode() ? QStringLiteral("Концентратор [") : QStringLiteral("Датчик [");
+        const QString kind = device->IsHubMode() ? LoadStr(6001) : LoadStr(6002);
         info.AddDeviceTab(kind + device->GetDisplayName() + u']', reply);
     }
     // The hidden template page is always there.
@@ -120,7 +118,7 @@ void TfmMain::acMeasureTestExecute() {
     // Each pass is an exchange with every device: a thousand take minutes already.
     static const tTypedNumber count{QStringLiteral("Количество проходов"), 1, 1000, 0};
     double n = 0;
-    if (!count.Ask(LoadStr(20005), QStringLiteral("Введите количество проходов"), text, &n)) return;
+    if (!count.Ask(LoadStr(20005), LoadStr(6003), text, &n)) return;
     const int passes = static_cast<int>(n);
     QStringList names;
     for (const auto& device : Devices) names.append(device->GetDisplayName());
@@ -135,18 +133,18 @@ void TfmMain::acMeasureParamsExecute() {
     for (const auto& device : devices) {
         QString reply;
         if (!device->SendTextRequest(QStringLiteral("FREQ=?"), 39, 1500, reply))
-            throw Exception(QStringLiteral("Невозможно получить частоту."));
+            throw Exception(LoadStr(6004));
         const QString current = TrimReply(reply);
         ParamFreq = StrToInt(current);
         // A whole number above zero that the device's parameter holds.
         static const tTypedNumber frequency{QStringLiteral("Частота"), 1, INT_MAX, 0};
         QString text = current;
         double typed = 0;
-        if (!frequency.Ask(LoadStr(20005), QStringLiteral("Введите частоту:"), text, &typed)) continue;
+        if (!frequency.Ask(LoadStr(20005), LoadStr(6005), text, &typed)) continue;
         const int value = static_cast<int>(typed);
         QString none;
         if (!device->SendTextRequest(QStringLiteral("FREQ=%1").arg(value), 0, 1500, none))
-            throw Exception(QStringLiteral("Невозможно установить частоту."));
+            throw Exception(LoadStr(6006));
         ParamFreq = value;
         // Only the windows of this device take its period.
         for (TfmMeasureMDI* w : MeasureWindows())
@@ -178,7 +176,7 @@ void TfmMain::acMeasureFlashExecute() {
     std::shared_ptr<tDevice> target;
     for (const auto& device : Devices)
         if (!devId.isEmpty() && device->GetDevID() == devId) target = device;
-    if (!target) throw Exception(chosen + QStringLiteral(" не подключён."));
+    if (!target) throw Exception(chosen + LoadStr(6007));
     // Hot-plug and the presence poll must not free the device in the middle of the transfer.
     const tBusyGuard busy(*this);
 

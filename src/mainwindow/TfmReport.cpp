@@ -78,8 +78,7 @@ void TfmReport::changeEvent(QEvent* e) {
 bool TfmReport::CanClose() {
     TfrReport& f = *frReport1;
     if (!f.Editor->Modified()) return true;
-    switch (MessageBox(QStringLiteral("Сохранить изменения в отчете?"), LoadStr(20003),
-                       MB_YESNOCANCEL | MB_ICONQUESTION | MB_LAB_STYLE)) {
+    switch (MessageBox(LoadStr(6046), LoadStr(20003), MB_YESNOCANCEL | MB_ICONQUESTION | MB_LAB_STYLE)) {
         case IDNO:
             // The changes are given up: the report starts from its template again when next shown.
             f.Editor->clear();

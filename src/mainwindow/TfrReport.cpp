@@ -460,5 +460,5 @@ void TfrReport::acCharMapExecute() {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
     }
-    WarningBox(QStringLiteral("Программа таблицы символов не установлена."));
+    WarningBox(LoadStr(6035));
 }

@@ -128,9 +128,7 @@ void tMeasurementRun::DeviceFailed(bool receiving, bool overrun) {
     if (overrun)
         for (const std::shared_ptr<tDevice>& d : site_.RunDevices())
             if (d->Overran())
-                overran << (d->IsHubMode() ? QStringLiteral("Измерительный блок ")
-                                           : QStringLiteral("Датчик ")) +
-                               d->GetDisplayName();
+                overran << (d->IsHubMode() ? LoadStr(6036) : LoadStr(6037)) + d->GetDisplayName();
     const QString failed = FailedDevicesLines() + OthersStoppedLine();
     site_.StopRun();
     if (!receiving)
@@ -138,10 +136,8 @@ void tMeasurementRun::DeviceFailed(bool receiving, bool overrun) {
     else if (overran.isEmpty())
         site_.WarnAfterPass(LoadStr(10002) + failed);
     else
-        site_.WarnAfterPass(QStringLiteral("Внимание! Измерения были остановлены.\r\n") +
-                            overran.join(QStringLiteral(", ")) +
-                            (overran.size() > 1 ? QStringLiteral(" передают") : QStringLiteral(" передает")) +
-                            QStringLiteral(" данные быстрее, чем программа успевает их обработать."));
+        site_.WarnAfterPass(LoadStr(6038) + overran.join(QStringLiteral(", ")) +
+                            (overran.size() > 1 ? LoadStr(6039) : LoadStr(6040)) + LoadStr(6041));
 }
 
 QString tMeasurementRun::FailedDevicesLines() const {
@@ -155,8 +151,7 @@ QString tMeasurementRun::OthersStoppedLine() const {
     // The devices that measure on beside the failed ones stop with them: their windows stand still
     // too, and the box says that the whole run is over.
     for (const std::shared_ptr<tDevice>& d : site_.RunDevices())
-        if (d->IsRunning() && !d->Failed() && !StoppingAlone(d.get()))
-            return QStringLiteral("\r\nИзмерения остановлены.");
+        if (d->IsRunning() && !d->Failed() && !StoppingAlone(d.get())) return LoadStr(6042);
     return QString();
 }
 
@@ -289,11 +284,9 @@ void tMeasurementRun::RouteQueuedPackets(bool lastDrain) {
                 // The device that sent it is named; when others measure beside it, it alone stops.
                 const QString named = LoadStr(10004) + site_.RunDeviceLine(*d);
                 if (StopDeviceAlone(d.get())) {
-                    faults << named + QStringLiteral(
-                                          "\r\nИзмерения этого устройства остановлены, остальные устройства "
-                                          "продолжают измерения.");
+                    faults << named + LoadStr(6043);
                 } else {
-                    faults << named + QStringLiteral("\r\nИзмерения остановлены.");
+                    faults << named + LoadStr(6042);
                     stopAll = true;
                 }
                 break;

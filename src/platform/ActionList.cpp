@@ -12,6 +12,7 @@
 
 #include "BoxOwners.h"
 #include "Exceptions.h"
+#include "StringTable.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ QAction* TActionList::Find(const QString& name) const {
 
 QAction* TActionList::Named(const QString& name) const {
     if (QAction* a = Find(name)) return a;
-    throw Exception(QStringLiteral("Команда %1 не найдена в %2.").arg(name, objectName()));
+    throw Exception(LoadStr(6169).arg(name, objectName()));
 }
 
 void TActionList::Update(Entry& e) {

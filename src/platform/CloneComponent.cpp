@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "Exceptions.h"
+#include "StringTable.h"
 #include "TJvLabel.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_SpectrLines.h"
@@ -34,8 +35,7 @@ void CopyLabel(QLabel* s, QLabel* t) {
 }  // namespace
 
 void CloneComponent(QObject* source, QObject* target) {
-    if (!source || !target || source->metaObject() != target->metaObject())
-        throw Exception(QStringLiteral("Типы клонируемых объектов не совместимы."));
+    if (!source || !target || source->metaObject() != target->metaObject()) throw Exception(LoadStr(6187));
     auto* sw = qobject_cast<QWidget*>(source);
     auto* tw = qobject_cast<QWidget*>(target);
     if (sw && tw) {

@@ -18,6 +18,7 @@
 #include "Exceptions.h"
 #include "RtfHeaders.h"
 #include "RtfPage.h"
+#include "StringTable.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ public:
         : in_(rtf), cursor_(cursor), keep_headers_(cursor.document()->isEmpty()) {}
 
     void Run() {
-        if (!in_.trimmed().startsWith("{\\rtf"))
-            throw EConvertError(QStringLiteral("Текст не является документом RTF."));
+        if (!in_.trimmed().startsWith("{\\rtf")) throw EConvertError(LoadStr(6186));
         while (pos_ < in_.size()) {
             const char c = in_[pos_];
             if (c == '{') {

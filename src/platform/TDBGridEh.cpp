@@ -107,8 +107,7 @@ void TDBGridEh::SetDataSource(TJvDataSource* ds) {
 }
 
 TColumnEh* TDBGridEh::Columns(int index) const {
-    if (index < 0 || index >= ColumnCount())
-        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(index));
+    if (index < 0 || index >= ColumnCount()) throw EListError(LoadStr(6118).arg(index));
     return columns_[index].get();
 }
 
@@ -139,8 +138,7 @@ void TDBGridEh::RebuildColumns() {
 
 void TDBGridEh::MoveColumn(int from, int to) {
     for (int index : {from, to})
-        if (index < 0 || index >= ColumnCount())
-            throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(index));
+        if (index < 0 || index >= ColumnCount()) throw EListError(LoadStr(6118).arg(index));
     auto column = std::move(columns_[from]);
     columns_.erase(columns_.begin() + from);
     columns_.insert(columns_.begin() + to, std::move(column));

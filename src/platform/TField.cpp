@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "NumberFormat.h"
+#include "StringTable.h"
 #include "TJvMemoryData.h"
 
 TField::TField(TJvMemoryData* dataSet, const QString& name, TFieldType type, int size, int index)
@@ -15,7 +16,7 @@ QVariant TField::Value() const {
 }
 
 void TField::SetValue(const QVariant& v) {
-    if (ReadOnly()) throw Exception(QStringLiteral("Поле '%1' нельзя изменить.").arg(DisplayLabel()));
+    if (ReadOnly()) throw Exception(LoadStr(6183).arg(DisplayLabel()));
     data_set_->SetFieldValue(index_, v);
 }
 
@@ -35,8 +36,7 @@ void TField::SetAsFloat(double v) {
         case ftInteger:
         case ftAutoInc:
             if (!std::isfinite(v) || std::fabs(v) > 2147483647.0)
-                throw EConvertError(
-                    QStringLiteral("'%1' не является допустимым целым числом.").arg(FloatToStr(v)));
+                throw EConvertError(LoadStr(6117).arg(FloatToStr(v)));
             SetValue(static_cast<int>(std::lround(v)));
             break;
         case ftString:
@@ -54,9 +54,7 @@ int TField::AsInteger() const {
     if (type_ == ftString) {
         bool ok = false;
         const int n = v.toString().trimmed().toInt(&ok);
-        if (!ok)
-            throw EConvertError(
-                QStringLiteral("'%1' не является допустимым целым числом.").arg(v.toString()));
+        if (!ok) throw EConvertError(LoadStr(6117).arg(v.toString()));
         return n;
     }
     return v.toInt();
@@ -123,8 +121,7 @@ void TField::SetAsString(const QString& text) {
             }
             bool ok = false;
             const int n = text.trimmed().toInt(&ok);
-            if (!ok)
-                throw EConvertError(QStringLiteral("'%1' не является допустимым целым числом.").arg(text));
+            if (!ok) throw EConvertError(LoadStr(6117).arg(text));
             SetValue(n);
             return;
         }
@@ -134,9 +131,7 @@ void TField::SetAsString(const QString& text) {
                 return;
             }
             const QDateTime t = QDateTime::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-            if (!t.isValid())
-                throw EConvertError(
-                    QStringLiteral("'%1' не является допустимыми датой и временем.").arg(text));
+            if (!t.isValid()) throw EConvertError(LoadStr(6184).arg(text));
             SetValue(t);
             return;
         }

@@ -20,17 +20,17 @@ TJvMemoryData::~TJvMemoryData() {
 }
 
 void TJvMemoryData::ClearFieldDefs() {
-    if (Active()) throw Exception(QStringLiteral("Операция невозможна для открытого набора данных."));
+    if (Active()) throw Exception(LoadStr(6170));
     fields_.clear();
     has_auto_inc_ = false;
     emit structureChanged();
 }
 
 void TJvMemoryData::AddFieldDef(const QString& name, TFieldType type, int size) {
-    if (Active()) throw Exception(QStringLiteral("Операция невозможна для открытого набора данных."));
-    if (name.trimmed().isEmpty()) throw Exception(QStringLiteral("Не задано имя поля."));
-    if (FindField(name)) throw Exception(QStringLiteral("Повторяющееся имя поля '%1'.").arg(name));
-    if (type == ftUnknown) throw Exception(QStringLiteral("Поле '%1' имеет неизвестный тип.").arg(name));
+    if (Active()) throw Exception(LoadStr(6170));
+    if (name.trimmed().isEmpty()) throw Exception(LoadStr(6171));
+    if (FindField(name)) throw Exception(LoadStr(6172).arg(name));
+    if (type == ftUnknown) throw Exception(LoadStr(6173).arg(name));
     if (type == ftString && size <= 0) size = 20;
     fields_.push_back(std::make_unique<TField>(this, name, type, size, FieldCount()));
     has_auto_inc_ = has_auto_inc_ || type == ftAutoInc;
@@ -70,8 +70,7 @@ void TJvMemoryData::Close() {
 }
 
 TField* TJvMemoryData::Fields(int index) const {
-    if (index < 0 || index >= FieldCount())
-        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(index));
+    if (index < 0 || index >= FieldCount()) throw EListError(LoadStr(6118).arg(index));
     return fields_[index].get();
 }
 
@@ -398,7 +397,7 @@ void TJvMemoryData::EraseValues(size_t record) {
 }
 
 void TJvMemoryData::CheckActive() const {
-    if (!Active()) throw Exception(QStringLiteral("Операция невозможна для закрытого набора данных."));
+    if (!Active()) throw Exception(LoadStr(6174));
 }
 
 int TJvMemoryData::RecNo() const {
@@ -532,7 +531,7 @@ void TJvMemoryData::Delete() {
         return;
     }
     if (state_ == dsEdit) Cancel();
-    if (IsEmpty()) throw Exception(QStringLiteral("Операция невозможна для пустого набора данных."));
+    if (IsEmpty()) throw Exception(LoadStr(6175));
     if (BeforeDelete) BeforeDelete(this);  // the current record is the one that goes
     const int erased = current_;
     EraseValues(size_t(current_));
@@ -600,7 +599,7 @@ void TJvMemoryData::GotoBookmark(TBookmark b) {
         bof_ = eof_ = false;
         return;
     }
-    throw Exception(QStringLiteral("Запись не найдена."));
+    throw Exception(LoadStr(6176));
 }
 
 QVariant TJvMemoryData::FieldValue(int field) const {
@@ -615,8 +614,7 @@ void TJvMemoryData::SetFieldValue(int field, const QVariant& v) {
 }
 
 void TJvMemoryData::SetFieldValue(int field, QVariant&& v) {
-    if (state_ != dsEdit && state_ != dsInsert)
-        throw Exception(QStringLiteral("Набор данных не в режиме правки или вставки."));
+    if (state_ != dsEdit && state_ != dsInsert) throw Exception(LoadStr(6177));
     Buffer()[field] = tCell(std::move(v));
     if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
@@ -626,8 +624,7 @@ void TJvMemoryData::SetFieldText(int field, QStringView text) {
         SetFieldValue(field, text.toString());
         return;
     }
-    if (state_ != dsEdit && state_ != dsInsert)
-        throw Exception(QStringLiteral("Набор данных не в режиме правки или вставки."));
+    if (state_ != dsEdit && state_ != dsInsert) throw Exception(LoadStr(6177));
     const size_t soFar = ids_.size();
     const size_t toCome = size_t(reserved_) > soFar ? size_t(reserved_) - soFar : 1;
     Buffer()[field] = tCell::InBlock(texts_.Store(text, toCome, soFar));
@@ -639,8 +636,7 @@ void TJvMemoryData::SetFieldNumber(int field, double value) {
         SetFieldValue(field, QVariant(value));
         return;
     }
-    if (state_ != dsEdit && state_ != dsInsert)
-        throw Exception(QStringLiteral("Набор данных не в режиме правки или вставки."));
+    if (state_ != dsEdit && state_ != dsInsert) throw Exception(LoadStr(6177));
     Buffer()[field] = tCell::Number(value);
     if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
@@ -664,11 +660,9 @@ std::optional<quint64> TJvMemoryData::StoredNumberBits(int record, int field) co
 
 TJvMemoryData::tCell& TJvMemoryData::WritableStoredCell(int record, int field) {
     CheckActive();
-    if (state_ != dsBrowse) throw Exception(QStringLiteral("Набор данных не в режиме просмотра."));
-    if (record < 0 || record >= RecordCount())
-        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(record));
-    if (field < 0 || field >= FieldCount())
-        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(field));
+    if (state_ != dsBrowse) throw Exception(LoadStr(6178));
+    if (record < 0 || record >= RecordCount()) throw EListError(LoadStr(6118).arg(record));
+    if (field < 0 || field >= FieldCount()) throw EListError(LoadStr(6118).arg(field));
     return values_[size_t(record) * fields_.size() + size_t(field)];
 }
 

@@ -13,10 +13,11 @@
 #include <QUrl>
 
 #include "Exceptions.h"
-#include "RtfPage.h"
 #include "RtfHeaders.h"
+#include "RtfPage.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
+#include "StringTable.h"
 #include "TextFile.h"
 
 QTextCharFormat TTextAttributes::Current() const {
@@ -102,8 +103,7 @@ void TJvRichEdit::LoadRtf(const QString& fileName) {
     try {
         ReadRtf(bytes, probe);
     } catch (const EConvertError&) {
-        throw EConvertError(
-            QStringLiteral("Файл \"%1\" не является документом RTF и не будет открыт.").arg(fileName));
+        throw EConvertError(LoadStr(6168).arg(fileName));
     }
     clear();
     RtfPage::Forget(*document());

@@ -7,6 +7,7 @@
 
 #include "Dialogs.h"
 #include "FormatFloat.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 namespace {
@@ -88,16 +89,13 @@ QString tTypedNumber::Range() const {
         return Decimals == 0 ? QString::number(static_cast<qlonglong>(v))
                              : FormatFloat(QStringLiteral("0.") + QString(Decimals, u'#'), v);
     };
-    return (Decimals == 0 ? QStringLiteral("целое число от %1 до %2") : QStringLiteral("число от %1 до %2"))
-        .arg(number(Min), number(Max));
+    return (Decimals == 0 ? LoadStr(6179) : LoadStr(6180)).arg(number(Min), number(Max));
 }
 
 QString tTypedNumber::Refusal(const QString& text) const {
     // One multi-argument arg(), so a '%' in the typed text is never taken for a place marker.
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(Field, Range());
-    return QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
-        .arg(Field, Shown(text), Range());
+    if (text.trimmed().isEmpty()) return LoadStr(6181).arg(ActiveStrOf(Field), Range());
+    return LoadStr(6182).arg(ActiveStrOf(Field), Shown(text), Range());
 }
 
 bool tTypedNumber::Ask(const QString& caption, const QString& prompt, QString& text, double* value) const {

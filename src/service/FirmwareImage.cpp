@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Exceptions.h"
+#include "StringTable.h"
 #include "TextFile.h"
 
 namespace {
@@ -33,7 +34,9 @@ bool ReadHex(const QByteArray& line, qsizetype& pos, int digits, uint32_t& value
 }
 
 [[noreturn]] void Fail(const char* format, int line) {
-    throw Exception(QString::fromUtf8(format).replace(QLatin1String("%d"), QString::number(line)));
+    // The format is a string table entry: its text in the interface language is told.
+    throw Exception(
+        ActiveStrOf(QString::fromUtf8(format)).replace(QLatin1String("%d"), QString::number(line)));
 }
 
 struct Read {
@@ -78,8 +81,7 @@ FirmwareImage& TheFirmwareImage() {
 void ReadSRecordFile(const QString& path, FirmwareImage& image) {
     image.Clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Невозможно открыть файл прошивки %1\n").arg(path));
+    if (!file.open(QIODevice::ReadOnly)) throw Exception(LoadStr(6196).arg(path));
     const std::vector<Read> reads = Reads(file.readAll());
     file.close();
 
@@ -130,7 +132,7 @@ void ReadSRecordFile(const QString& path, FirmwareImage& image) {
         if (!record.empty()) image.LowestAddress = std::min(image.LowestAddress, address);
         image.Records.emplace(start, std::move(record));
     }
-    if (image.ByteCount == 0) throw Exception(QStringLiteral("Файл S-record не содержит данных прошивки!\n"));
+    if (image.ByteCount == 0) throw Exception(LoadStr(6197));
 }
 
 QByteArray FirmwareDump(const FirmwareImage& image) {

@@ -13,16 +13,14 @@ tChannelTestReport tChannelTest::Run(const QStringList& names, int passes, const
         for (; pass < passes; ++pass) {
             const QString result = run(d, pass);
             if (result.isEmpty()) continue;
-            part = QStringLiteral("Устройство:") + names[d] + QStringLiteral("\r\nПроход: ") +
-                   QString::number(pass) + QStringLiteral("\r\n") + result;
+            part = LoadStr(6189) + names[d] + LoadStr(6190) + QString::number(pass) + QStringLiteral("\r\n") +
+                   result;
             break;
         }
         report += part;
         lastPass = pass;
     }
     if (report.isEmpty())
-        return {QStringLiteral("Проходов %1:\r\nОшибок не обнаружено.").arg(lastPass), LoadStr(20002),
-                MB_ICONINFORMATION | MB_LAB_STYLE};
-    return {QStringLiteral("Проход %1:\r\n").arg(lastPass) + report, LoadStr(20001),
-            MB_ICONWARNING | MB_LAB_STYLE};
+        return {LoadStr(6191).arg(lastPass), LoadStr(20002), MB_ICONINFORMATION | MB_LAB_STYLE};
+    return {LoadStr(6192).arg(lastPass) + report, LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE};
 }

@@ -213,7 +213,7 @@ void tLanguageManager::ScanForLangFiles(const QString& folder, const QString& ma
     for (const QString& name : dir.entryList({mask}, QDir::Files | QDir::Readable, QDir::Name)) {
         const QString path = dir.absoluteFilePath(name);
         // A file left out is named with what the menu then offers.
-        const QString leftOut = QStringLiteral(" Язык этого файла не будет предложен в меню «Язык».");
+        const QString leftOut = LoadStr(6193);
         int id = 0;
         try {
             id = ReadLanguageID(path);
@@ -222,10 +222,7 @@ void tLanguageManager::ScanForLangFiles(const QString& folder, const QString& ma
             continue;
         }
         if (id == 0) {
-            Refuse(QStringLiteral("Файл \"%1\" не является файлом языка: в разделе [Language] нет ключа "
-                                  "ID с номером языка.")
-                       .arg(path) +
-                   leftOut);
+            Refuse(LoadStr(6194).arg(path) + leftOut);
             continue;
         }
         if (id == defaultID_) continue;
@@ -324,8 +321,7 @@ void tLanguageManager::SetLanguageID(int id) {
             read.emplace(ReadLanguageFile(fileName));
         } catch (const Exception& e) {
             // Changed since the scan: the forms keep their own language.
-            Refuse(e.Message() + QStringLiteral(" Окна программы остаются на языке \"%1\".")
-                                     .arg(OwnNameOfLanguageID(defaultID_)));
+            Refuse(e.Message() + LoadStr(6195).arg(OwnNameOfLanguageID(defaultID_)));
             activeID_ = defaultID_;
         }
     }

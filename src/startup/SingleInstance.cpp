@@ -38,8 +38,7 @@ bool tSingleInstance::TryRun() {
         const auto error = lock_->error();
         lock_.reset();
         if (error != QLockFile::LockFailedError)
-            throw Exception(LoadStr(903) + LoadStr(1002) +
-                            QStringLiteral("не удалось создать %1").arg(LockPath()));
+            throw Exception(LoadStr(903) + LoadStr(1002) + LoadStr(6198).arg(LockPath()));
         // Another copy runs: ask it for its window. When it does not listen yet (still starting or
         // already closing) this copy ends silently all the same.
         QLocalSocket socket;

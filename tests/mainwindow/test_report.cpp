@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QUrl>
+#include <functional>
 
 #include "ActionList.h"
 #include "DataModule.h"
@@ -29,6 +30,7 @@
 #include "Exceptions.h"
 #include "OutsideReaders.h"
 #include "RtfPage.h"
+#include "RunShown.h"
 #include "TJvRichEdit.h"
 #include "TestFolder.h"
 #include "TfmMain.h"
@@ -289,6 +291,84 @@ TEST_F(ReportFixture, EveryTextOfTheWindowIsEnglishInEnglishMode) {
     EXPECT_TRUE(ScreenTexts(report).contains(QStringLiteral(" text: Modified")))
         << ScreenTexts(report).join(u'\n').toStdString();
     answers.Answer(IDNO);  // not saved
+}
+
+// In English mode the boxes of common faults read English: a file refused unread, a file that is not
+// what it should be, a save the disk refuses, a device that is not there, a number a field refuses.
+TEST_F(ReportFixture, TheBoxesOfCommonFaultsSpeakEnglishInEnglishMode) {
+    struct Restore {
+        ~Restore() { tLanguageManager::Instance().SetLanguageID(1049); }
+    } restore;
+    QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    folder.Write(QStringLiteral("English.lng"), english.readAll());
+    folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\nLanguageID=1033\r\n");
+    main.reset();
+    main = std::make_unique<TfmMain>(nullptr, 1);
+    main->Sleep = [](int) {};
+    main->ExperimentID = 4;
+    QTemporaryDir outsideDir;
+    const QString outside = QDir(outsideDir.path()).filePath(QStringLiteral("tpl.rtf"));
+    ASSERT_TRUE(WriteFile(outside, "{\\rtf1 outside\\par}"));
+    const QString plain = folder.Path(QStringLiteral("Plain.rtf"));
+    folder.Write(QStringLiteral("Plain.rtf"), "plain words, no rich text");
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 %EXPERIMENT%\\par}");
+    const QString taken = folder.Path(QStringLiteral("taken.rtf"));
+    ASSERT_TRUE(QDir().mkpath(taken));
+    auto openWith = [this](const QString& templateName) {
+        module.Experiments[4].Process = {QStringLiteral("ReportTemplate=") + templateName};
+        delete main->ReportWindow.data();
+        QApplication::processEvents();
+        Open();
+    };
+    auto report = [this] { return qobject_cast<TfmReport*>(main->ReportWindow.data())->frReport1; };
+    const struct {
+        const char* road;
+        std::function<void()> provoke;
+        QString english;
+    } cases[] = {
+        {"a template outside the program folder", [&] { openWith(outside); },
+         QStringLiteral("File \"%1\" lies outside the program folder and will not be opened.").arg(outside)},
+        {"a template that is no rich text", [&] { openWith(QStringLiteral("Plain.rtf")); },
+         QStringLiteral("File \"%1\" is not an RTF document and will not be opened.").arg(plain)},
+        {"a save onto a folder",
+         [&] {
+             openWith(QString());
+             answers.AnswerText(taken);
+             RunShown([&] { report()->SaveAs(); });
+         },
+         QStringLiteral("Cannot create the file \"%1\". This is not a regular file.").arg(taken)},
+        {"no device connected", [&] { main->acMeasureIDExecute(); },
+         QStringLiteral("No measuring devices are connected.")},
+        {"a font size that is no number",
+         [&] {
+             openWith(QString());
+             QLineEdit* size = report()->FontSize;
+             size->setFocus();
+             size->selectAll();
+             QTest::keyClicks(size, QStringLiteral("1x"));
+             QTest::keyClick(size, Qt::Key_Return);
+         },
+         QStringLiteral(
+             "The field \"Font size\": the value \"1x\" is not accepted.\nEnter a whole number from 1 "
+             "to 1638.")},
+    };
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        answers.Clear();
+        c.provoke();
+        std::vector<DialogCall> boxes;
+        for (const DialogCall& call : answers.Calls())
+            if (call.kind == DialogCall::Message) boxes.push_back(call);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(QString(boxes[0].text).remove(QChar(0x2060)).toStdString(), c.english.toStdString());
+        // The caption is a string table entry, or the program's own name.
+        EXPECT_TRUE(!cyrillic.match(boxes[0].caption).hasMatch() ||
+                    boxes[0].caption == TarvelApplication::Title())
+            << boxes[0].caption.toStdString();
+    }
+    if (main->ReportWindow) report()->Editor->document()->setModified(false);
 }
 
 TEST_F(ReportFixture, OpeningTwiceShowsTheSameWindowWithItsText) {

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
+#include "StringTable.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -123,15 +124,11 @@ void TfmBX::OnMeasureStart() {
     // Any number an axis may show.
     static const tTypedNumber zField{QStringLiteral("Z-координата датчика"), -1e9, 1e9, 6};
     double z = 0;
-    const bool asked =
-        zField.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите Z-коодинату датчика:"), text, &z);
+    const bool asked = zField.Ask(LoadStr(20005), LoadStr(6237), text, &z);
     if (asked) {
         FZ = z;
         const bool newestFull = Line0 && Line0->Count() > 0;
-        if (FColors.empty() && newestFull)
-            throw Exception(
-                QStringLiteral("Слишком много кривых на графике.\r\nДля запуска измерений удалите одну "
-                               "или несколько кривых."));
+        if (FColors.empty() && newestFull) throw Exception(LoadStr(6238));
         if (Plot0->SeriesCount() == 0 || newestFull) {
             auto* line = new Tsp_XYLine(this);
             line->setObjectName(QStringLiteral("Line%1").arg(Plot0->SeriesCount()));

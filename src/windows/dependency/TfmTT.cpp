@@ -11,6 +11,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "ProcessTable.h"
+#include "StringTable.h"
 #include "TField.h"
 #include "TJvMemoryData.h"
 #include "TTabSheet.h"
@@ -191,9 +192,7 @@ void TfmTT::UpdateProcessTable(TfmProcess* process) {
     TJvMemoryData* t = process->Table();
     // The temperature columns stand at fixed places: a table without them is left as it is.
     for (int i = 2; i <= 6; ++i)
-        if (i >= t->FieldCount() || t->Fields(i)->DataType() != ftFloat)
-            throw Exception(QStringLiteral(
-                "В таблице обработки нет столбцов температур: поля 3-7 должны быть вещественными."));
+        if (i >= t->FieldCount() || t->Fields(i)->DataType() != ftFloat) throw Exception(LoadStr(6236));
     const TBookmark mark = t->GetBookmark();
     const TDataSetNotifyEvent beforePost = std::move(t->BeforePost);
     t->BeforePost = nullptr;

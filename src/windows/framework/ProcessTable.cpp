@@ -115,9 +115,7 @@ bool AskClearTable() {
     auto ask = [](const QString& text) {
         return MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
     };
-    return ask(QStringLiteral("Очистить таблицу накопленных данных?")) &&
-           ask(QStringLiteral("Данные будут безвозвратно утеряны. Вы действительно хотите очистить таблицу "
-                              "накопленных данных?"));
+    return ask(LoadStr(6240)) && ask(LoadStr(6241));
 }
 
 tProcessTableSite* ProcessTableSite() {

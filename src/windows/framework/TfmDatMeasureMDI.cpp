@@ -20,6 +20,7 @@
 #include "Settings.h"
 #include "StreamNotices.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "TfmData.h"
 #include "TfmLimits.h"
 #include "Tsp_XYLine.h"
@@ -175,9 +176,7 @@ int TfmDatMeasureMDI::AverageCount() const {
 int TfmDatMeasureMDI::StrictAverageCount() const {
     bool ok = false;
     const int n = edAVG->text().toInt(&ok, 10);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'") + edAVG->text() +
-                            QStringLiteral("' не является допустимым целым числом."));
+    if (!ok) throw EConvertError(QStringLiteral("'") + edAVG->text() + LoadStr(6242));
     return n;
 }
 

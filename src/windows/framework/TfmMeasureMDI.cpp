@@ -235,8 +235,8 @@ void TfmMeasureMDI::OnReply(const QString& request, const QString& reply, bool s
         if (ShowReplyErrors && showErrors && !FCorrector && !SilentErrorRequests().contains(request)) {
             // The exchange itself goes to the log; the box tells the person what failed and what to do.
             LogLine(QStringLiteral("%1: ->%2 <-%3").arg(objectName(), request, reply.trimmed()));
-            int answer = MessageBox(ReplyErrorText(reply), QStringLiteral("Ошибка"),
-                                    MB_OKCANCEL | MB_ICONERROR | MB_LAB_STYLE);
+            int answer =
+                MessageBox(ReplyErrorText(reply), LoadStr(20000), MB_OKCANCEL | MB_ICONERROR | MB_LAB_STYLE);
             if (answer == IDOK) ShowReplyErrors = false;
         }
         if (request != QStringLiteral("TABLE=?")) return;
@@ -266,19 +266,14 @@ QString TfmMeasureMDI::ReplyErrorText(const QString& reply) const {
     // The sensor as its window's title names it ("2 : F727"), else by its model.
     QString name = windowTitle().trimmed();
     if (name.isEmpty()) name = FModelCode;
-    const QString sensor =
-        name.isEmpty() ? QStringLiteral("Датчик") : QStringLiteral("Датчик «%1»").arg(name);
+    const QString sensor = name.isEmpty() ? LoadStr(6250) : LoadStr(6251).arg(name);
     // "#18(nnn)": the sensor answered and refused the command with that status; any other error: no
     // answer came, the link is gone or the sensor is not there.
     static const QRegularExpression refused(QStringLiteral("#18\\((\\d+)\\)"));
     const QRegularExpressionMatch status = refused.match(reply);
     const QString what =
-        status.hasMatch()
-            ? QStringLiteral("%1 не выполнил команду (код ошибки %2).").arg(sensor, status.captured(1))
-            : QStringLiteral("%1 не отвечает: он не подключен или связь с ним прервана.").arg(sensor);
-    return what + QStringLiteral(
-                      "\r\nПроверьте кабель датчика и подключите датчик снова (\"Подключение...\").\r\n"
-                      "OK: не показывать это сообщение, пока датчик снова не ответит.");
+        status.hasMatch() ? LoadStr(6243).arg(sensor, status.captured(1)) : LoadStr(6244).arg(sensor);
+    return what + LoadStr(6245);
 }
 
 Exception TfmMeasureMDI::ReplyError(const QString& handler, const QString& request, const QString& reply) {
@@ -604,8 +599,7 @@ bool TfmMeasureMDI::LoadWindowSettings(tSettings& settings) const {
         static QString announced;
         if (e.Message() != announced) {
             announced = e.Message();
-            TarvelApplication::ShowException(
-                e.Message() + QStringLiteral("\r\nОкна датчиков открываются с настройками по умолчанию."));
+            TarvelApplication::ShowException(e.Message() + LoadStr(6246));
         }
         return false;
     }
@@ -696,10 +690,7 @@ void TfmMeasureMDI::SetDeviceDate(QString text) {
     }
     QDate date = static_cast<uint16_t>(parts[0]) < 1000 ? QDate(parts[2], parts[1], parts[0])
                                                         : QDate(parts[0], parts[1], parts[2]);
-    if (!date.isValid())
-        throw EConvertError(
-            QStringLiteral("Датчик \"%1\" (серийный номер %2): дата прошивки \"%3\" не является датой.")
-                .arg(windowTitle(), FSerialNumber, given));
+    if (!date.isValid()) throw EConvertError(LoadStr(6247).arg(windowTitle(), FSerialNumber, given));
     FDeviceDate = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
 }
 
@@ -860,9 +851,7 @@ void TfmMeasureMDI::FindTableFields(QList<TField*>* fields, QString prefix, int 
 
 void TfmMeasureMDI::acSetNumberExecute() {
     QString value = FSerialNumber;
-    if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите серийный номер устройства:"),
-                    value))
-        return;
+    if (!InputQuery(LoadStr(20005), LoadStr(6248), value)) return;
     if (value == FSerialNumber) return;
     FSerialNumber = value;
     Post(WM_LAB_SET_SERIAL, reinterpret_cast<qintptr>(this), 0, this);

@@ -142,8 +142,7 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
     if (site->VisibleTabCount() == 0) return;
     if (!cbChoose->isHidden() && cbChoose->currentIndex() < 0) {
         auto ask = [this] {
-            MessageBox(QStringLiteral("Выберите ячейку таблицы для датчика."), LoadStr(20001),
-                       MB_ICONWARNING | MB_LAB_STYLE);
+            MessageBox(LoadStr(6249), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
             cbChoose->setFocus();
         };
         if (showTable) {

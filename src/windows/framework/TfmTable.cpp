@@ -115,8 +115,7 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
         int field = 0;
         while (!line.isEmpty()) {
             const QString value = ExtractToken(line, u'\t', true);
-            if (field >= mteData->FieldCount())
-                throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(field));
+            if (field >= mteData->FieldCount()) throw EListError(LoadStr(6118).arg(field));
             TField* f = mteData->Fields(field);
             f->SetAsString(value);
             if (!f->IsNull()) columns[field].Add(value, f->AsFloat());

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Dialogs.h"
+#include "StringTable.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYDataSeries.h"
@@ -19,7 +20,7 @@ bool MayChange(TfmMeasureMDI* window) {
     for (const Tsp_XYDataSeries* s : series) held = held || s->Count() > 0;
     if (!held) return true;
     QPointer<TfmMeasureMDI> alive(window);
-    const bool agreed = MessageBox(QString::fromUtf16(kQuestion), QStringLiteral("Подтверждение"),
+    const bool agreed = MessageBox(ActiveStrOf(QString::fromUtf16(kQuestion)), LoadStr(20003),
                                    MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
     if (!agreed || !alive) return false;
     for (Tsp_XYDataSeries* s : window->findChildren<Tsp_XYDataSeries*>()) s->Clear();

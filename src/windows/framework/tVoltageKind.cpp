@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "Exceptions.h"
+#include "StringTable.h"
 
 int tVoltageKind::Item(const QString& letter) {
     if (letter == u"D") return 0;
@@ -19,6 +20,6 @@ QString tVoltageKind::Command(int item) {
 void tVoltageKind::Select(QComboBox* box, const QString& reply) {
     if (reply.size() != 1) return;
     const int item = Item(reply);
-    if (item < 0) throw Exception(QStringLiteral("Неверный ответ о напряжении."));
+    if (item < 0) throw Exception(LoadStr(6239));
     box->setCurrentIndex(item);
 }

@@ -186,11 +186,9 @@ void TfmProcess::acChartCalcCoeffExecute() {
 
     switch (result.Outcome) {
         case tCurveFitter::tOutcome::UnknownCurve:
-            throw Exception(QStringLiteral("Неизвестный тип кривой."));
+            throw Exception(LoadStr(6227));
         case tCurveFitter::tOutcome::TooFewData:
-            NoCurve(
-                p.Line,
-                QStringLiteral("Невозможно вычислить коэффициенты кривой.\r\nПричина: Недостаточно данных."));
+            NoCurve(p.Line, LoadStr(6228));
             return;
         case tCurveFitter::tOutcome::Fitted:
             break;
@@ -212,7 +210,7 @@ void TfmProcess::acChartCalcSumExecute() {
     if (!p.Line || !p.Points) return;
     const std::vector<QPointF> points = PointsOf(p.Points);
     if (points.size() < 2) {
-        NoCurve(p.Line, QStringLiteral("Невозможно площадь под кривой.\r\nПричина: Недостаточно данных."));
+        NoCurve(p.Line, LoadStr(6229));
         return;
     }
     const QString strokes =

@@ -19,6 +19,7 @@
 #include "LogFile.h"
 #include "NumberFormat.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 #include "TJvMemoryData.h"
@@ -92,9 +93,7 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
                 break;
             }
             double v = 0;
-            if (!TryStrToFloat(text, &v))
-                throw EConvertError(
-                    QStringLiteral("'%1' не является допустимым вещественным числом.").arg(text));
+            if (!TryStrToFloat(text, &v)) throw EConvertError(LoadStr(6119).arg(text));
             t->SetFieldNumber(f->Index(), v);
             break;
         }
@@ -106,8 +105,7 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
             }
             bool ok = false;
             const int n = text.trimmed().toInt(&ok);
-            if (!ok)
-                throw EConvertError(QStringLiteral("'%1' не является допустимым целым числом.").arg(text));
+            if (!ok) throw EConvertError(LoadStr(6117).arg(text));
             t->SetFieldValue(f->Index(), n);
             break;
         }

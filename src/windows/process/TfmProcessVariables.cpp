@@ -140,9 +140,7 @@ void TfmProcess::vleSourceKeyPress(TValueListEditor* sender, QChar& key, const Q
 }
 
 void TfmProcess::bbCheckClearClick() {
-    if (MessageBox(QStringLiteral("Вы действительно хотите очистить значения контрольных ячеек?"),
-                   LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+    if (MessageBox(LoadStr(6230), LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     // The table is not recomputed: columns an accepted answer released keep their values.
     for (int k = 0; k < pnCheck->Tag; ++k)
         if (TfrProcessCheck* f = CheckFrame(k)) {

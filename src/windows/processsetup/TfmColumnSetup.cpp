@@ -218,8 +218,7 @@ void TfmColumnSetup::lbeFooterFormatChange() {
 
 void TfmColumnSetup::bbOkClick() {
     if (lbeName->text().isEmpty()) {
-        MessageBox(QStringLiteral("Заполните значение принимаемое столбцом."), LoadStr(20001),
-                   MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(6235), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
         lbeName->setFocus();
         return;
     }

@@ -303,12 +303,9 @@ QStringList TfmProcessSetup::ListLines(const TValueListEditor* list) const {
 
 void TfmProcessSetup::ListAdd(TValueListEditor* list) {
     QString name;
-    if (!InputQuery(QStringLiteral("Вводанных"), QStringLiteral("Введите название параметра:"), name)) return;
+    if (!InputQuery(LoadStr(6231), LoadStr(6232), name)) return;
     if (!IsUsableParameterName(name)) {
-        MessageBox(
-            QStringLiteral("Название параметра не может быть пустым, содержать знак \"=\" и управляющие "
-                           "символы или начинаться с \";\" или \"[\"."),
-            LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(6233), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
     const int r = list->rowCount();
@@ -324,8 +321,7 @@ void TfmProcessSetup::ListDelete(TValueListEditor* list) {
 }
 
 void TfmProcessSetup::ListClear(TValueListEditor* list) {
-    if (MessageBox(QStringLiteral("Вы действительно хотите очистить список?"), LoadStr(20003),
-                   MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES)
+    if (MessageBox(LoadStr(6234), LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES)
         list->setRowCount(0);
 }
 
