@@ -127,7 +127,7 @@ void TfmD947::acToolsHyperbolExecute() {
     if (xs.empty() || !LeastSquaresFit(xs, ys, 2, &A, &B, &dA, &dB) || A == 0) {
         Line1->Clear();
         Line1->SetLegend(QString());
-        MessageBox(LoadStr(5425), LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(6228), LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
     const double tau = 1 / A;
