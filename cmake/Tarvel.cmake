@@ -55,6 +55,17 @@ function(tarvel_add_test)
   endif()
 endfunction()
 
+# tarvel_add_english_test(NAME <name> SOURCES <files...> LIBS <targets...>)
+# A GUI test of windows in English mode: it reads the program's English language file from the sources
+# (tests/common/EnglishMode.h lays it out as the build does) and finds the sensor-window test benches.
+function(tarvel_add_english_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  tarvel_add_test(NAME ${T_NAME} GUI SOURCES ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/EnglishMode.h
+                  LIBS ${T_LIBS} tarvel_service)
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/framework)
+  target_compile_definitions(${T_NAME} PRIVATE TARVEL_ENGLISH_LNG="${CMAKE_SOURCE_DIR}/resources/English.lng")
+endfunction()
+
 # What a test's own sources are compiled with, beyond the build's flags.
 function(tarvel_test_flags target)
   target_compile_definitions(${target} PRIVATE TARVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
