@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "Dialogs.h"
@@ -16,8 +17,11 @@ constexpr int kShownLength = 40;
 
 const QString kBindingName = QStringLiteral("tTypedNumberField");
 
+// A control character shows as '?', so that the box keeps one line per line of its own.
 QString Shown(const QString& text) {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
+    for (QChar& c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'?';
     return t.size() > kShownLength ? t.left(kShownLength) + QStringLiteral("...") : t;
 }
 
@@ -68,6 +72,9 @@ tBinding* BindingOf(QLineEdit* edit) {
 }  // namespace
 
 std::optional<double> tTypedNumber::Read(const QString& text) const {
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return std::nullopt;
     const QString t = text.trimmed();
     double v = 0;
     if (Decimals == 0) {
@@ -79,7 +86,7 @@ std::optional<double> tTypedNumber::Read(const QString& text) const {
     } else if (!TryStrToFloatAnySep(t, &v)) {
         return std::nullopt;
     }
-    if (!std::isfinite(v) || v < Min || v > Max) return std::nullopt;
+    if (!std::isfinite(v) || IsLess(v, Min, Tolerance) || IsGreater(v, Max, Tolerance)) return std::nullopt;
     return v;
 }
 
@@ -98,6 +105,14 @@ QString tTypedNumber::Refusal(const QString& text) const {
         return QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(Field, Range());
     return QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
         .arg(Field, Shown(text), Range());
+}
+
+bool tTypedNumber::Confirm(QLineEdit* edit) const {
+    if (!edit || Read(edit->text())) return true;
+    edit->setFocus();
+    edit->selectAll();
+    WarningBox(Refusal(edit->text()));
+    return false;
 }
 
 bool tTypedNumber::Ask(const QString& caption, const QString& prompt, QString& text, double* value) const {
@@ -123,6 +138,12 @@ bool tTypedNumber::FieldsAccepted(QWidget* root) {
     if (!root) return true;
     for (QLineEdit* edit : root->findChildren<QLineEdit*>())
         if (tBinding* b = BindingOf(edit); b && !b->Check()) return false;
+    return true;
+}
+
+bool tTypedNumber::FieldsAccepted(std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* edit : edits)
+        if (tBinding* b = edit ? BindingOf(edit) : nullptr; b && !b->Check()) return false;
     return true;
 }
 

@@ -96,7 +96,9 @@ QString Refused(const char* field, const char* typed, const char* range) {
 QString RoomRefused(const char* typed) {
     return Refused("Комнатная температура, °C", typed, "число от 10 до 40");
 }
-const QString kMagnetRange = QStringLiteral("Значение должно лежать в пределах от 0 до 255 ед.");
+QString MagnetRefused(const char* typed) {
+    return Refused("Мощность магнита", typed, "целое число от 0 до 255");
+}
 
 class CommaSeparator {
 public:
@@ -244,10 +246,19 @@ TEST_P(MagnetPower, IntegerFromZeroTo255SentAsTyped) {
 INSTANTIATE_TEST_SUITE_P(
     L247, MagnetPower,
     ::testing::Values(
-        Entry{"TooStrongThenZero", {"256", "0"}, false, {kMagnetRange}, "MAGNET=0", "Магнит : 0"},
+        Entry{"TooStrongThenZero", {"256", "0"}, false, {MagnetRefused("256")}, "MAGNET=0", "Магнит : 0"},
         Entry{"Full", {"255"}, false, {}, "MAGNET=255", "Магнит : 255"},
-        Entry{"FractionRefused", {"12.5"}, true, {kMagnetRange}, "", "Магнит : 7"},
-        Entry{"ControlCharacterRefused", {"12\t"}, true, {kMagnetRange}, "", "Магнит : 7"},
+        Entry{"FractionRefused", {"12.5"}, true, {MagnetRefused("12.5")}, "", "Магнит : 7"},
+        Entry{"ControlCharacterRefused", {"12\t"}, true, {MagnetRefused("12")}, "", "Магнит : 7"},
+        Entry{"NegativeRefused", {"-1"}, true, {MagnetRefused("-1")}, "", "Магнит : 7"},
+        Entry{"HugeRefused", {"2147483647"}, true, {MagnetRefused("2147483647")}, "", "Магнит : 7"},
+        Entry{"EmptyRefused",
+              {""},
+              true,
+              {QStringLiteral("Поле \"Мощность магнита\" не заполнено.\r\nВведите целое число от 0 до 255.")},
+              "",
+              "Магнит : 7"},
+        Entry{"TextRefused", {"abc"}, true, {MagnetRefused("abc")}, "", "Магнит : 7"},
         Entry{"CancelSendsNothing", {}, true, {}, "", "Магнит : 7"}));
 
 // ---- heater ----
@@ -452,10 +463,14 @@ TEST(EnteredWindows, ElectrodeOffsetCaptionInTheLocaleThenWithAPoint) {
     CommaSeparator comma;
     Entered<TfmV843> m(QStringLiteral("V843"), "");
     EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("φ, В = 0,210"));
-    const QString range = QStringLiteral("Потенциал должен лежать в пределах от -0,5 до 0,5 В.");
-    m.Click("sbSHE", Typed({QStringLiteral("0.6"), QStringLiteral("нет"), QStringLiteral("-0,5")}));
+    m.Click("sbSHE", Typed({QStringLiteral("0.6"), QStringLiteral("нет"), QStringLiteral("1e300"),
+                            QStringLiteral("-0,5001"), QStringLiteral("-0,5")}));
     EXPECT_EQ(m.site.answers.Calls().front().value, QStringLiteral("0,210"));
-    EXPECT_EQ(m.Warnings(), (QStringList{range, QStringLiteral("Введите вещественное число.")}));
+    const char* range = "число от -0,5 до 0,5";
+    EXPECT_EQ(
+        m.Warnings(),
+        (QStringList{Refused("Потенциал, В", "0.6", range), Refused("Потенциал, В", "нет", range),
+                     Refused("Потенциал, В", "1e300", range), Refused("Потенциал, В", "-0,5001", range)}));
     EXPECT_EQ(m.w->FPotentialOffset, -0.5);
     EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("φ, В = -0.500"));
     // Within the relative tolerance of the upper end; nothing goes to the sensor.
