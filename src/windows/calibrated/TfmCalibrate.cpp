@@ -32,6 +32,7 @@
 #include "Utils.h"
 #include "tCalibrationFile.h"
 #include "tCommandRelay.h"
+#include "tTypedNumber.h"
 
 int TfmCalibrate::UploadWaitMs = 30000;
 
@@ -288,7 +289,16 @@ void TfmCalibrate::sbLoadClick() {
     lbeMax->setText(max);
 }
 
+tTypedNumber TfmCalibrate::RangeField(const QString& name) {
+    return {name, -TfmLimits::kLargestLimit, TfmLimits::kLargestLimit, 6};
+}
+
 void TfmCalibrate::bbOkClick() {
+    // Each end of the range becomes an end of the plot's axis: one typed out of what an axis holds is
+    // refused here, before anything is written, and the dialog stays on it.
+    if (!RangeField(QStringLiteral("Диапазон значений от")).Confirm(lbeMin) ||
+        !RangeField(QStringLiteral("Диапазон значений до")).Confirm(lbeMax))
+        return;
     // The windows that keep a table write it with their upload timer.
     TTimer* upload = UploadTimer;
     if (!upload) {
