@@ -3,10 +3,13 @@
 // indicator, the single-input models.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -125,6 +128,81 @@ TEST(L147, BadLevelSendsNothingAndCancelRestores) {
     EXPECT_FALSE(p.lbeStartLevel->isEnabled());
     EXPECT_FALSE(p.lbeHistory->isEnabled());
     EXPECT_FALSE(p.cbDirection->isEnabled());
+}
+
+// The settings typed as a person does and OK pressed: a text out of the field's range, an empty one or
+// a word is refused with the field's box and range and the dialog stays open on that field; the ends
+// of each range close it.
+TEST(L147, DialogOkRefusesAFieldOutOfItsRange) {
+    Bench<TfmL147V2> b(QStringLiteral("L147"));
+    TfmL147_Params& p = *b.window->FParams;
+    struct Case {
+        QLineEdit* edit;
+        const char* field;
+        const char* range;
+        QStringList bad, ends;
+    };
+    const Case cases[] = {
+        {p.lbePacketSize,
+         "Количество точек",
+         "целое число от 0 до 1000000000",
+         {"-1", "1e300", "2147483647", "12.5", "", "abc"},
+         {"0", "1000000000"}},
+        {p.lbeHistory,
+         "Предыстория",
+         "целое число от 0 до 1000000000",
+         {"-1", "1e300", "2147483647", "", "abc"},
+         {"0", "1000000000"}},
+        {p.lbeStartLevel,
+         "Уровень запуска",
+         "число от -0.5 до 0.5",
+         {"-1", "0.6", "1e300", "2147483647", "", "abc"},
+         {"-0.5", "0.5"}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& typed : c.bad + c.ends) {
+            SCOPED_TRACE(std::string(c.field) + ": " + typed.toStdString());
+            p.cbMode->setCurrentIndex(1);
+            p.lbePacketSize->setText(QStringLiteral("100"));
+            p.lbeHistory->setText(QStringLiteral("10"));
+            p.lbeStartLevel->setText(QStringLiteral("0"));
+            p.setResult(0);
+            p.show();
+            QApplication::setActiveWindow(&p);
+            c.edit->setFocus();
+            c.edit->selectAll();
+            QTest::keyClick(c.edit, Qt::Key_Delete);
+            QTest::keyClicks(c.edit, typed);
+            b.answers.Clear();
+            QTest::mouseClick(p.bbOK, Qt::LeftButton);
+            if (c.ends.contains(typed)) {
+                EXPECT_TRUE(b.answers.Calls().empty());
+                EXPECT_EQ(p.result(), QDialog::Accepted);
+                EXPECT_FALSE(p.isVisible());
+                continue;
+            }
+            const QString box =
+                typed.isEmpty() ? QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.")
+                                      .arg(QString::fromUtf8(c.field), QString::fromUtf8(c.range))
+                                : QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+                                      .arg(QString::fromUtf8(c.field), typed, QString::fromUtf8(c.range));
+            EXPECT_EQ(b.answers.Texts(), QStringList{box});
+            EXPECT_TRUE(p.isVisible());
+            EXPECT_NE(p.result(), QDialog::Accepted);
+            EXPECT_TRUE(c.edit->hasFocus() || p.focusWidget() == c.edit);
+            p.hide();
+        }
+    }
+    // In the automatic mode the greyed trigger fields are not the person's to mend: OK takes them.
+    p.cbMode->setCurrentIndex(0);
+    p.lbeHistory->setText(QStringLiteral("x"));
+    p.lbePacketSize->setText(QStringLiteral("100"));
+    p.setResult(0);
+    p.show();
+    b.answers.Clear();
+    QTest::mouseClick(p.bbOK, Qt::LeftButton);
+    EXPECT_TRUE(b.answers.Calls().empty());
+    EXPECT_EQ(p.result(), QDialog::Accepted);
 }
 
 TEST(L147, PacketSizeAnswersAndPackets) {
