@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -218,8 +219,15 @@ void TfmCalibrate::vleDataStringsChange() {
 
 void TfmCalibrate::sbAddPointClick() {
     const QString raw = lbeCurrent->text().trimmed();
+    // The point's quantity: a number within the table's range as its ends read now, or any number an
+    // axis holds while they are no range; OK checks the same of every row.
+    const tTypedNumber any = RangeField(QString());
+    const std::optional<double> low = any.Read(lbeMin->text()), high = any.Read(lbeMax->text());
+    const bool ranged = low && high && *low < *high;
+    const tTypedNumber quantity{QStringLiteral("Величина"), ranged ? *low : any.Min, ranged ? *high : any.Max,
+                                6};
     QString answer;
-    if (InputQuery(LoadStr(20005), LoadStrFmt(15007, {raw}), answer)) {
+    if (quantity.Ask(LoadStr(20005), LoadStrFmt(15007, {raw}), answer)) {
         answer.replace(u',', u'.');
         // In an ADC's table the point stands where its raw value belongs: the raw values rise.
         int at = vleData->rowCount();
