@@ -141,12 +141,6 @@ bool tTypedNumber::FieldsAccepted(QWidget* root) {
     return true;
 }
 
-bool tTypedNumber::FieldsAccepted(std::initializer_list<QLineEdit*> edits) {
-    for (QLineEdit* edit : edits)
-        if (tBinding* b = edit ? BindingOf(edit) : nullptr; b && !b->Check()) return false;
-    return true;
-}
-
 void tTypedNumber::Accept(QLineEdit* edit) {
     if (tBinding* b = edit ? BindingOf(edit) : nullptr) b->Accepted = edit->text();
 }

@@ -4,7 +4,6 @@
 // at once with one warning box that names the field as the window shows it and its range; nothing the
 // field feeds (a command, a plot, a run) sees the refused text.
 #include <QString>
-#include <initializer_list>
 #include <optional>
 
 class QLineEdit;
@@ -45,8 +44,6 @@ public:
     // first field holding a refused text takes back its last accepted text and its box is shown. True
     // when every field holds an accepted text.
     static bool FieldsAccepted(QWidget* root);
-    // The same check for the bound fields among edits, in their order.
-    static bool FieldsAccepted(std::initializer_list<QLineEdit*> edits);
     // Takes text as the field's accepted text (a value set by the program, read from a file).
     static void Accept(QLineEdit* edit);
 };
