@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "Dialogs.h"
@@ -17,8 +18,11 @@ constexpr int kShownLength = 40;
 
 const QString kBindingName = QStringLiteral("tTypedNumberField");
 
+// A control character shows as '?', so that the box keeps one line per line of its own.
 QString Shown(const QString& text) {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
+    for (QChar& c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'?';
     return t.size() > kShownLength ? t.left(kShownLength) + QStringLiteral("...") : t;
 }
 
@@ -69,6 +73,9 @@ tBinding* BindingOf(QLineEdit* edit) {
 }  // namespace
 
 std::optional<double> tTypedNumber::Read(const QString& text) const {
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return std::nullopt;
     const QString t = text.trimmed();
     double v = 0;
     if (Decimals == 0) {
@@ -80,7 +87,7 @@ std::optional<double> tTypedNumber::Read(const QString& text) const {
     } else if (!TryStrToFloatAnySep(t, &v)) {
         return std::nullopt;
     }
-    if (!std::isfinite(v) || v < Min || v > Max) return std::nullopt;
+    if (!std::isfinite(v) || IsLess(v, Min, Tolerance) || IsGreater(v, Max, Tolerance)) return std::nullopt;
     return v;
 }
 
@@ -96,6 +103,14 @@ QString tTypedNumber::Refusal(const QString& text) const {
     // One multi-argument arg(), so a '%' in the typed text is never taken for a place marker.
     if (text.trimmed().isEmpty()) return LoadStr(6181).arg(ActiveStrOf(Field), Range());
     return LoadStr(6182).arg(ActiveStrOf(Field), Shown(text), Range());
+}
+
+bool tTypedNumber::Confirm(QLineEdit* edit) const {
+    if (!edit || Read(edit->text())) return true;
+    edit->setFocus();
+    edit->selectAll();
+    WarningBox(Refusal(edit->text()));
+    return false;
 }
 
 bool tTypedNumber::Ask(const QString& caption, const QString& prompt, QString& text, double* value) const {

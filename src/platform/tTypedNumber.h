@@ -15,14 +15,21 @@ public:
     double Min = 0;    // the smallest value taken
     double Max = 0;    // the largest value taken
     int Decimals = 0;  // 0: a whole number; otherwise a number with either decimal separator
+    // A number this close to an end, relative to the larger of the two, is within the range.
+    double Tolerance = 0;
 
     // The number the text stands for (blanks around it allowed) when it is one of the field's kind
-    // within the range.
+    // within the range. A text with a control character is none: it would end or split a command that
+    // carries the text as typed.
     std::optional<double> Read(const QString& text) const;
     // The text of the box that refuses text: the field, what was typed and the range.
     QString Refusal(const QString& text) const;
     // The range as the box names it: "целое число от 1 до 10000", "число от 0,01 до 100000".
     QString Range() const;
+
+    // The check of a dialog's field as its OK is pressed: true when edit holds a text within the range;
+    // otherwise the field takes the focus with its text selected, to be mended, and its box is shown.
+    bool Confirm(QLineEdit* edit) const;
 
     // Asks in the input box (caption, prompt) with text as its default until a text within the range is
     // typed, each refused text being told in one box and offered again. True with the typed text in text

@@ -140,7 +140,8 @@ const QByteArray kTableHub =
 
 // A calibration file of numbers no sensor holds (limits at a double's ends, raw values past the
 // sensor's range) chosen by the calibration dialog's file button, as a person does: OK is refused with
-// a box naming the first bad line, and nothing of the table reaches the sensor.
+// the box of the range's lower end, beyond what an axis holds, and nothing of the table reaches the
+// sensor.
 TEST(CalibratedProgram, AGarbageCalibrationFileIsRefusedAndNothingReachesTheSensor) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kTableHub));
@@ -150,22 +151,21 @@ TEST(CalibratedProgram, AGarbageCalibrationFileIsRefusedAndNothingReachesTheSens
     program.AsAPerson = true;
     const QString received = program.Path("received.txt");
     qputenv("TARVEL_SIM_RECEIVED", QFile::encodeName(received));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait start\n+0 chapter Физика\n+0 wait listed\n+0 wait idle\n"
-                    "+0 action acCalibrateTable\n+0 wait box Изменить пользовательскую таблицу?\n+0 press Да\n"
-                    "+0 wait box Калибровка\n+0 press …\n+0 file " +
-                    program.Path("garbage.txt").toUtf8() +
-                    "\n+0 press OK\n+0 wait box Таблица не записана в датчик\n+0 state refused.json\n"
-                    "+0 press Escape\n+0 press Отмена\n+0 wait idle\n+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(
+        "0 wait start\n+0 chapter Физика\n+0 wait listed\n+0 wait idle\n"
+        "+0 action acCalibrateTable\n+0 wait box Изменить пользовательскую таблицу?\n+0 press Да\n"
+        "+0 wait box Калибровка\n+0 press …\n+0 file " +
+        program.Path("garbage.txt").toUtf8() +
+        "\n+0 press OK\n+0 wait box не принято\n+0 state refused.json\n"
+        "+0 press Escape\n+0 press Отмена\n+0 wait idle\n+0 quit\n"));
     qunsetenv("TARVEL_SIM_RECEIVED");
     const QString log = QString::fromUtf8(program.Read("tarvel.log"));
     QStringList texts;
     for (const QJsonValue b : program.State("refused.json")[QStringLiteral("boxes")].toArray())
         texts << b[QStringLiteral("text")].toString();
-    // The sensor's raw value here is the code of its 12-bit converter, 0 to 4095.
     EXPECT_TRUE(
-        texts.contains(QStringLiteral("Таблица не записана в датчик: в строке 2 значение \"99999999999\" "
-                                      "вне диапазона датчика (от 0 до 4095).")))
+        texts.contains(QStringLiteral("Поле \"Диапазон значений от\": значение \"-1e308\" не принято.\r\n"
+                                      "Введите число от -1000000000 до 1000000000.")))
         << texts.join(u'\n').toStdString() << log.toStdString();
     // The hub's requests: the sensor was asked (its table read), never told to clear it or take a point.
     QFile f(received);

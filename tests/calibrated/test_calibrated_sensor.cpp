@@ -572,6 +572,35 @@ TEST(CalibrationDialog, Buttons) {
         d.sbAddPointClick();
     }
     EXPECT_EQ(d.Rows(), QStringList({"0.2=1", "0.512=1", "1.5=1"}));
+
+    // With a range, "+" asks for a quantity within it: any other text is refused with the field's box
+    // and asked again, and no point is added; the range's ends are taken.
+    d.lbeMin->setText(QStringLiteral("10"));
+    d.lbeMax->setText(QStringLiteral("60"));
+    d.lbeCurrent->setText(QStringLiteral("2"));
+    for (const char* bad : {"0", "-1", "1e300", "2147483647", "60.5", "", "abc"}) {
+        SCOPED_TRACE(bad);
+        answers.Clear();
+        answers.AnswerText(QString::fromLatin1(bad));
+        answers.Answer(IDOK);
+        answers.Cancel();
+        d.sbAddPoint->click();
+        const QString range = QStringLiteral("число от 10 до 60");
+        const QString box =
+            *bad ? QStringLiteral("Поле \"Величина\": значение \"%1\" не принято.\r\nВведите %2.")
+                       .arg(QString::fromLatin1(bad), range)
+                 : QStringLiteral("Поле \"Величина\" не заполнено.\r\nВведите %1.").arg(range);
+        ASSERT_EQ(answers.Calls().size(), 3u);
+        EXPECT_EQ(answers.Calls()[1].caption, QStringLiteral("Внимание"));
+        EXPECT_EQ(answers.Calls()[1].text.toStdString(), box.toStdString());
+        EXPECT_EQ(answers.Calls()[2].value, QString::fromLatin1(bad));
+        EXPECT_EQ(d.RowCount(), 3);
+    }
+    for (const char* end : {"10", "60"}) {
+        answers.AnswerText(QString::fromLatin1(end));
+        d.sbAddPoint->click();
+    }
+    EXPECT_EQ(d.Rows(), QStringList({"0.2=1", "0.512=1", "1.5=1", "2=10", "2=60"}));
 }
 
 TEST(CalibrationDialog, NumberTexts) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <algorithm>
 
@@ -31,6 +32,15 @@ std::vector<std::string> From(const std::vector<std::string>& all, const std::st
     auto it =
         std::find_if(all.begin(), all.end(), [&](const std::string& c) { return c.rfind(from, 0) == 0; });
     return {it, all.end()};
+}
+
+// The box that refuses a text of an end of the range ("от", "до").
+QString Refused(const char* end, const QString& typed) {
+    const QString field = QStringLiteral("Диапазон значений ") + QString::fromUtf8(end);
+    const QString range = QStringLiteral("число от -1000000000 до 1000000000");
+    if (typed.trimmed().isEmpty())
+        return QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(field, range);
+    return QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.").arg(field, typed, range);
 }
 
 // Opens the table dialog (base table: the question answered No), hands it to act once its rows are
@@ -98,16 +108,15 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
         const char* what;
         QString raw, quantity, min, max;
         QString message;
+        QString caption = QStringLiteral("Ошибка");
     };
     const QString refused = QStringLiteral("Таблица не записана в датчик: ");
-    const QString kAxisRange =
-        QStringLiteral(" Значение должно лежать в интервале от -1000000000 до 1000000000.");
+    const QString kWarning = QStringLiteral("Внимание");
     const Case cases[] = {
         {"quantity text", "2", "abc", "10", "60", refused + "в строке 4 \"abc\" не является числом."},
         {"raw with a control character", "2\n", "45", "10", "60",
          refused + "в строке 4 \"2\n\" не является числом."},
         {"empty quantity", "2", "", "10", "60", refused + "в строке 4 \"\" не является числом."},
-        {"range", "2", "45", "1O", "60", refused + "граница диапазона \"1O\" не является числом."},
         {"raw past the sensor's reference", "99999999999", "1", "10", "60",
          refused + "в строке 4 значение \"99999999999\" вне диапазона датчика (от 0 до 3.3)."},
         {"negative raw", "-2147483649", "2", "10", "60",
@@ -116,16 +125,13 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
          refused + "в строке 4 значение \"1e308\" вне диапазона датчика (от 0 до 3.3)."},
         {"limits out of order", "2", "45", "60", "60",
          refused + "нижняя граница диапазона \"60\" должна быть меньше верхней \"60\"."},
-        {"limits as wide as doubles go", "2", "45", "-1e308", "1e308",
-         refused + "граница диапазона \"-1e308\" вне допустимых пределов." + kAxisRange},
-        // The range becomes the plot's axis: an end beyond what an axis holds is refused with the
-        // interval allowed, one beyond what a double holds too (the row is a good point).
-        {"upper limit of 1e300", "3.2", "45", "10", "1e300",
-         refused + "граница диапазона \"1e300\" вне допустимых пределов." + kAxisRange},
-        {"upper limit of 1e999", "3.2", "45", "10", "1e999",
-         refused + "граница диапазона \"1e999\" вне допустимых пределов." + kAxisRange},
-        {"lower limit of -1e999", "3.2", "45", "-1e999", "60",
-         refused + "граница диапазона \"-1e999\" вне допустимых пределов." + kAxisRange},
+        // The range becomes the plot's axis: an end that is no number, or one beyond what an axis
+        // holds (or a double), is refused by OK with the field's box and range (the row is a good point).
+        {"range", "2", "45", "1O", "60", Refused("от", "1O"), kWarning},
+        {"limits as wide as doubles go", "2", "45", "-1e308", "1e308", Refused("от", "-1e308"), kWarning},
+        {"upper limit of 1e300", "3.2", "45", "10", "1e300", Refused("до", "1e300"), kWarning},
+        {"upper limit of 1e999", "3.2", "45", "10", "1e999", Refused("до", "1e999"), kWarning},
+        {"lower limit of -1e999", "3.2", "45", "-1e999", "60", Refused("от", "-1e999"), kWarning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,13 +152,67 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
         EXPECT_EQ(kept.size(), 4);
         ASSERT_EQ(s.answers.Calls().size(), 2u);
         EXPECT_EQ(s.answers.Calls()[1].text, c.message);
-        EXPECT_EQ(s.answers.Calls()[1].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(s.answers.Calls()[1].caption, c.caption);
         for (const std::string& command : s.Commands()) {
             EXPECT_NE(command, "CLEAR");
             EXPECT_NE(command.rfind("POINT", 0), 0u) << command;
         }
         EXPECT_EQ(OpenTable(s, [](TfmCalibrate* d) { d->bbCancel->click(); }),
                   QStringList({"0.5=10", "1.65=35", "3=60"}));
+    }
+}
+
+// An end of the range typed as a person does and Enter pressed (OK, the default button): a text out
+// of what an axis holds, an empty one or a word is refused with the field's box and range, the dialog
+// stays on that field with the text to mend, and nothing goes to the sensor; the ends of that span
+// are written as typed.
+TEST(CalibrationTables, ARangeEndTypedOutOfItsBoundsIsRefusedByOk) {
+    struct Case {
+        const char* end;
+        QString typed;
+        bool taken;
+    };
+    std::vector<Case> cases;
+    for (const char* end : {"lbeMin", "lbeMax"}) {
+        for (const char* bad : {"1e300", "2147483647", "-1000000000,5", "", "abc"})
+            cases.push_back({end, QString::fromUtf8(bad), false});
+    }
+    cases.push_back({"lbeMin", "-1000000000", true});
+    cases.push_back({"lbeMax", "1000000000", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.end) + ": \"" + c.typed.toStdString() + '"');
+        SimSensorWindow s(kTableSensor);
+        s.window->Init();
+        bool stayed = false, focused = false;
+        QString left;
+        OpenTable(s, [&](TfmCalibrate* d) {
+            auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(c.end));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            stayed = d->isVisible() && !d->Reading();
+            focused = edit->hasFocus() || d->focusWidget() == edit;
+            left = edit->text();
+            if (stayed) d->bbCancel->click();
+        });
+        const std::vector<std::string> upload = From(s.Commands(), "CLEAR");
+        if (c.taken) {
+            EXPECT_FALSE(stayed);
+            EXPECT_EQ(s.answers.Calls().size(), 1u) << s.answers.Texts().join("|").toStdString();
+            const std::string end = c.end == std::string("lbeMin") ? "MIN_VALUE=" : "MAX_VALUE=";
+            EXPECT_NE(std::find(upload.begin(), upload.end(), end + c.typed.toStdString()), upload.end());
+            continue;
+        }
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(left, c.typed);
+        ASSERT_EQ(s.answers.Calls().size(), 2u);
+        EXPECT_EQ(s.answers.Calls()[1].caption, QStringLiteral("Внимание"));
+        EXPECT_EQ(s.answers.Calls()[1].text.toStdString(),
+                  Refused(c.end == std::string("lbeMin") ? "от" : "до", c.typed).toStdString());
+        EXPECT_TRUE(upload.empty());
     }
 }
 
@@ -242,7 +302,7 @@ TEST(CalibrationTables, ATableIsCheckedWholeAndAGoneSensorKeepsTheDialog) {
 }
 
 // A file of numbers that no sensor's table can hold, loaded with the dialog's button: OK refuses it
-// whole with a box naming its row, before the erasing "CLEAR"; the sensor keeps its table.
+// with a box naming what is wrong, before the erasing "CLEAR"; the sensor keeps its table.
 TEST(CalibrationTables, AGarbageFileNeverReachesTheSensor) {
     TestFolder folder;
     folder.Write(QStringLiteral("garbage.txt"),
@@ -262,10 +322,8 @@ TEST(CalibrationTables, AGarbageFileNeverReachesTheSensor) {
         IDYES);
     EXPECT_EQ(kept.size(), 4);
     ASSERT_EQ(s.answers.Calls().size(), 3u) << s.answers.Texts().join("|").toStdString();
-    EXPECT_EQ(
-        s.answers.Calls()[2].text,
-        QStringLiteral("Таблица не записана в датчик: в строке 2 значение \"99999999999\" вне диапазона "
-                       "датчика (от 0 до 3.3)."));
+    // OK takes the range's ends first: the file's lower end is beyond what an axis holds.
+    EXPECT_EQ(s.answers.Calls()[2].text, Refused("от", "-1e308"));
     for (const std::string& command : s.Commands()) {
         EXPECT_NE(command, "CLEAR");
         EXPECT_NE(command.rfind("POINT", 0), 0u) << command;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "Dialogs.h"
+#include "SeparatorScope.h"
 
 #include "CameraFixtures.h"
 #include "TfmVideoFileInfo.h"
@@ -44,6 +49,64 @@ TEST(VideoStep, SecondsAndFramesFollowEachOther) {
     EXPECT_EQ(dialog.Frames(), 100);
     dialog.edFrames->setText(QStringLiteral("many"));
     EXPECT_EQ(dialog.Frames(), 100);
+}
+
+// A step typed into the chosen edit and OK pressed: a text out of the frames counter's range, an empty
+// one or a word is refused with the field's box and range and the dialog stays open on that edit; the
+// ends of the range close it with their step.
+TEST(VideoStep, OkRefusesAStepOutOfTheCountersRange) {
+    SeparatorScope comma{u','};
+    ScriptedAnswerer answers;
+    struct Case {
+        bool time;
+        QString typed;
+        QString box;  // empty: taken
+        int frames;
+    };
+    const QString frames = QStringLiteral(
+        "Поле \"Кадров\": значение \"%1\" не принято.\r\n"
+        "Введите целое число от 1 до 100.");
+    const QString seconds = QStringLiteral(
+        "Поле \"Секунд\": значение \"%1\" не принято.\r\n"
+        "Введите число от 0,04 до 4.");
+    std::vector<Case> cases;
+    for (const char* bad : {"0", "-1", "1e300", "2147483647", "101", "abc"})
+        cases.push_back({false, bad, frames.arg(QLatin1String(bad)), 0});
+    cases.push_back({false, "", "Поле \"Кадров\" не заполнено.\r\nВведите целое число от 1 до 100.", 0});
+    for (const char* bad : {"0", "-1", "1e300", "2147483647", "4,001", "0,039", "abc"})
+        cases.push_back({true, bad, seconds.arg(QLatin1String(bad)), 0});
+    cases.push_back({true, "", "Поле \"Секунд\" не заполнено.\r\nВведите число от 0,04 до 4.", 0});
+    cases.push_back({false, "1", QString(), 1});
+    cases.push_back({false, "100", QString(), 100});
+    cases.push_back({true, "0,04", QString(), 1});
+    cases.push_back({true, "4", QString(), 100});
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.time ? "seconds: " : "frames: ") + c.typed.toStdString());
+        TfmVideoStep dialog(nullptr, 100, 25);
+        dialog.show();
+        (c.time ? dialog.rbTime : dialog.rbFrames)->setChecked(true);
+        dialog.SetFrames(7);
+        QLineEdit* edit = c.time ? dialog.edTime : dialog.edFrames;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, c.typed);
+        answers.Clear();
+        QTest::mouseClick(dialog.bbOK, Qt::LeftButton);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(answers.Calls().empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Frames(), c.frames);
+            continue;
+        }
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
+        EXPECT_EQ(answers.Calls()[0].text.toStdString(), c.box.toStdString());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(edit->text(), c.typed);
+        EXPECT_TRUE(edit->hasFocus() || dialog.focusWidget() == edit);
+    }
 }
 
 TEST(VideoFileInfo, RowsOfAHundredFramesAtTwentyFive) {

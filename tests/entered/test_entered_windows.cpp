@@ -96,7 +96,9 @@ QString Refused(const char* field, const char* typed, const char* range) {
 QString RoomRefused(const char* typed) {
     return Refused("Комнатная температура, °C", typed, "число от 10 до 40");
 }
-const QString kMagnetRange = QStringLiteral("Значение должно лежать в пределах от 0 до 255 ед.");
+QString MagnetRefused(const char* typed) {
+    return Refused("Мощность магнита", typed, "целое число от 0 до 255");
+}
 
 class CommaSeparator {
 public:
@@ -244,10 +246,19 @@ TEST_P(MagnetPower, IntegerFromZeroTo255SentAsTyped) {
 INSTANTIATE_TEST_SUITE_P(
     L247, MagnetPower,
     ::testing::Values(
-        Entry{"TooStrongThenZero", {"256", "0"}, false, {kMagnetRange}, "MAGNET=0", "Магнит : 0"},
+        Entry{"TooStrongThenZero", {"256", "0"}, false, {MagnetRefused("256")}, "MAGNET=0", "Магнит : 0"},
         Entry{"Full", {"255"}, false, {}, "MAGNET=255", "Магнит : 255"},
-        Entry{"FractionRefused", {"12.5"}, true, {kMagnetRange}, "", "Магнит : 7"},
-        Entry{"ControlCharacterRefused", {"12\t"}, true, {kMagnetRange}, "", "Магнит : 7"},
+        Entry{"FractionRefused", {"12.5"}, true, {MagnetRefused("12.5")}, "", "Магнит : 7"},
+        Entry{"ControlCharacterRefused", {"12\t"}, true, {MagnetRefused("12")}, "", "Магнит : 7"},
+        Entry{"NegativeRefused", {"-1"}, true, {MagnetRefused("-1")}, "", "Магнит : 7"},
+        Entry{"HugeRefused", {"2147483647"}, true, {MagnetRefused("2147483647")}, "", "Магнит : 7"},
+        Entry{"EmptyRefused",
+              {""},
+              true,
+              {QStringLiteral("Поле \"Мощность магнита\" не заполнено.\r\nВведите целое число от 0 до 255.")},
+              "",
+              "Магнит : 7"},
+        Entry{"TextRefused", {"abc"}, true, {MagnetRefused("abc")}, "", "Магнит : 7"},
         Entry{"CancelSendsNothing", {}, true, {}, "", "Магнит : 7"}));
 
 // ---- heater ----
@@ -301,9 +312,9 @@ struct HeaterEntry {
     const char* button;
     QStringList typed;
     bool cancelAfter;
-    bool refused;     // one refusal out of range shown
-    QString sent;     // empty: nothing sent
-    QString caption;  // of the button afterwards
+    const char* refused;  // the text refused with the field's box, or none
+    QString sent;         // empty: nothing sent
+    QString caption;      // of the button afterwards
 };
 
 void PrintTo(const HeaterEntry& e, std::ostream* os) {
@@ -317,7 +328,10 @@ TEST_P(HeaterTemperature, WithinTheValueRangeSentAsTyped) {
     Entered<TfmF147> m(QStringLiteral("F147"),
                        "min_value = 0\nmax_value = 100\ntemp_lim = 40\ntemp_low = 35\ntemp_high = 45\n");
     m.Click(e.button, Typed(e.typed, e.cancelAfter));
-    const QStringList refusal{QStringLiteral("Значение должно лежать в интервале от 0 до 100.")};
+    const char* field = e.button == std::string("sbTemp")  ? "T"
+                        : e.button == std::string("sbLow") ? "Tmin"
+                                                           : "Tmax";
+    const QStringList refusal{e.refused ? Refused(field, e.refused, "число от 0 до 100") : QString()};
     EXPECT_EQ(m.Warnings(), e.refused ? refusal : QStringList{});
     EXPECT_EQ(m.recorder->sent, (e.sent.isEmpty() ? Sent{} : Sent{{e.sent, N}}));
     EXPECT_EQ(m.Control(e.button)->text(), e.caption);
@@ -326,17 +340,26 @@ TEST_P(HeaterTemperature, WithinTheValueRangeSentAsTyped) {
 INSTANTIATE_TEST_SUITE_P(
     F147, HeaterTemperature,
     ::testing::Values(
-        HeaterEntry{"CommaKeptAsTyped", "sbTemp", {"36,6"}, false, false, "TEMP_LIM=36,6", "T = 36,6"},
-        HeaterEntry{"UpperLimitAccepted", "sbTemp", {"100"}, false, false, "TEMP_LIM=100", "T = 100"},
-        HeaterEntry{"AboveLimitRefused", "sbTemp", {"100.5"}, true, true, "", "T = 40"},
-        HeaterEntry{"LowAboveHighAccepted", "sbLow", {"80"}, false, false, "TEMP_LOW=80", "Tmin = 80"},
-        HeaterEntry{"HighAfterRefusal", "sbHigh", {"-1", "60"}, false, true, "TEMP_HIGH=60", "Tmax = 60"},
-        HeaterEntry{"CancelSendsNothing", "sbHigh", {}, true, false, "", "Tmax = 45"}));
+        HeaterEntry{"CommaKeptAsTyped", "sbTemp", {"36,6"}, false, nullptr, "TEMP_LIM=36,6", "T = 36,6"},
+        HeaterEntry{"UpperLimitAccepted", "sbTemp", {"100"}, false, nullptr, "TEMP_LIM=100", "T = 100"},
+        HeaterEntry{"LowerLimitAccepted", "sbTemp", {"0"}, false, nullptr, "TEMP_LIM=0", "T = 0"},
+        HeaterEntry{"AboveLimitRefused", "sbTemp", {"100.5"}, true, "100.5", "", "T = 40"},
+        HeaterEntry{"HugeRefused", "sbTemp", {"1e300"}, true, "1e300", "", "T = 40"},
+        HeaterEntry{"ControlCharacterRefused", "sbTemp", {"36\t6"}, true, "36?6", "", "T = 40"},
+        HeaterEntry{"LowAboveHighAccepted", "sbLow", {"80"}, false, nullptr, "TEMP_LOW=80", "Tmin = 80"},
+        HeaterEntry{"HighAfterRefusal", "sbHigh", {"-1", "60"}, false, "-1", "TEMP_HIGH=60", "Tmax = 60"},
+        HeaterEntry{"CancelSendsNothing", "sbHigh", {}, true, nullptr, "", "Tmax = 45"}));
 
 TEST(EnteredWindows, HeaterTextThatIsNoNumberAsksAgain) {
     Entered<TfmF147> m(QStringLiteral("F147"), "");
-    m.Click("sbLow", Typed({QStringLiteral("abc")}, true));
-    EXPECT_EQ(m.Warnings(), QStringList{QStringLiteral("Введите вещественное число.")});
+    m.Click("sbLow", Typed({QStringLiteral("abc"), QString()}, true));
+    const QStringList warnings = m.Warnings();
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith(
+        QStringLiteral("Поле \"Tmin\": значение \"abc\" не принято.\r\nВведите число от ")))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("Поле \"Tmin\" не заполнено.")))
+        << warnings[1].toStdString();
     EXPECT_TRUE(m.recorder->sent.empty());
 }
 
@@ -452,10 +475,14 @@ TEST(EnteredWindows, ElectrodeOffsetCaptionInTheLocaleThenWithAPoint) {
     CommaSeparator comma;
     Entered<TfmV843> m(QStringLiteral("V843"), "");
     EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("φ, В = 0,210"));
-    const QString range = QStringLiteral("Потенциал должен лежать в пределах от -0,5 до 0,5 В.");
-    m.Click("sbSHE", Typed({QStringLiteral("0.6"), QStringLiteral("нет"), QStringLiteral("-0,5")}));
+    m.Click("sbSHE", Typed({QStringLiteral("0.6"), QStringLiteral("нет"), QStringLiteral("1e300"),
+                            QStringLiteral("-0,5001"), QStringLiteral("-0,5")}));
     EXPECT_EQ(m.site.answers.Calls().front().value, QStringLiteral("0,210"));
-    EXPECT_EQ(m.Warnings(), (QStringList{range, QStringLiteral("Введите вещественное число.")}));
+    const char* range = "число от -0,5 до 0,5";
+    EXPECT_EQ(
+        m.Warnings(),
+        (QStringList{Refused("Потенциал, В", "0.6", range), Refused("Потенциал, В", "нет", range),
+                     Refused("Потенциал, В", "1e300", range), Refused("Потенциал, В", "-0,5001", range)}));
     EXPECT_EQ(m.w->FPotentialOffset, -0.5);
     EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("φ, В = -0.500"));
     // Within the relative tolerance of the upper end; nothing goes to the sensor.

@@ -209,6 +209,57 @@ TEST(SetZero, ADoubleClickTakesTheReading) {
     EXPECT_FALSE(dialog.sbCalc->isVisible());
 }
 
+// A zero level typed into its row and OK pressed: a text that is no number of the data-entry range, or
+// an empty one, is refused with the row's box and range, the dialog stays open on that row and takes
+// nothing; a level within the range, its ends included, is taken.
+TEST(SetZero, OkRefusesAZeroLevelOutOfItsRange) {
+    ScriptedAnswerer answers;
+    const QString range = QStringLiteral("число от -1000000000 до 1000000000");
+    struct Case {
+        QString typed;
+        bool taken;
+    };
+    const Case cases[] = {{"1e300", false},     {"2147483647", false}, {"-1000000000,5", false},
+                          {"", false},          {"abc", false},        {"0,5.", false},
+                          {"0", true},          {"-1", true},          {"-1000000000", true},
+                          {"1000000000", true}, {"0,25", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TfmSetZero dialog(nullptr);
+        SetRows(dialog, {"ZERO_X=1", "ZERO_Y=2", "ZERO_Z=3"});
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        // The person types into ZERO_Y's value and leaves it with Tab.
+        dialog.vleData->setFocus();
+        dialog.vleData->setCurrentCell(1, 1);
+        QTest::keyClick(dialog.vleData, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        ASSERT_EQ(dialog.vleData->item(1, 1)->text(), c.typed);
+        answers.Clear();
+        QTest::mouseClick(dialog.bbOK, Qt::LeftButton);
+        if (c.taken) {
+            EXPECT_TRUE(answers.Calls().empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            continue;
+        }
+        const QString box =
+            c.typed.isEmpty() ? QStringLiteral("Поле \"ZERO_Y\" не заполнено.\r\nВведите %1.").arg(range)
+                              : QStringLiteral("Поле \"ZERO_Y\": значение \"%1\" не принято.\r\nВведите %2.")
+                                    .arg(c.typed, range);
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
+        EXPECT_EQ(answers.Calls()[0].text.toStdString(), box.toStdString());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.vleData->currentRow(), 1);
+    }
+}
+
 namespace {
 
 class NoWaits : public tSleeper {

@@ -162,7 +162,8 @@ TEST_F(GraphDialog, ANonNumberStopsTheCopyAtItsField) {
     EXPECT_EQ(graph->XTo, 19) << "fields after the bad one stay";
     EXPECT_FALSE(dialog->Updating);
 
-    // A ticked limit is read too; its fix flag is taken before the number.
+    // A ticked limit that is no number is refused with its box before anything is copied; the tick
+    // the plot has not taken is taken back.
     dialog->YF->setText(QStringLiteral("2"));
     const float dataMin = graph->LimZMin;
     dialog->ZMin->setText(QStringLiteral("low"));
@@ -170,13 +171,22 @@ TEST_F(GraphDialog, ANonNumberStopsTheCopyAtItsField) {
         const QSignalBlocker quiet(dialog->ZMinC);
         dialog->ZMinC->setChecked(true);
     }
-    EXPECT_THROW(dialog->Refresh(), EConvertError);
-    EXPECT_EQ(graph->XTo, 10);
-    EXPECT_TRUE(graph->FixZMin);
+    answers.Clear();
+    EXPECT_NO_THROW(dialog->Refresh());
+    EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("Поле \"ZMin\": значение \"low\" не принято.\r\n"
+                                                          "Введите число от -1000000000 до 1000000000.")});
+    EXPECT_EQ(graph->XTo, 19);
+    EXPECT_FALSE(graph->FixZMin);
+    EXPECT_FALSE(dialog->ZMinC->isChecked());
     EXPECT_FLOAT_EQ(graph->LimZMin, dataMin);
 
     dialog->ZMin->setText(QStringLiteral("0.5"));
+    {
+        const QSignalBlocker quiet(dialog->ZMinC);
+        dialog->ZMinC->setChecked(true);
+    }
     dialog->Refresh();
+    EXPECT_EQ(graph->XTo, 10);
     EXPECT_TRUE(graph->FixZMin);
     EXPECT_FLOAT_EQ(graph->LimZMin, 0.5f);
     // either decimal separator, whatever the locale's
@@ -204,6 +214,54 @@ TEST_F(GraphDialog, ALimitConfirmedWithEnterIsFixed) {
     EXPECT_FALSE(dialog->YMaxC->isChecked());
     EXPECT_FALSE(graph->FixYMax);
     EXPECT_EQ(dialog->YMax->text(), QStringLiteral("1.00")) << "the data's own maximum is shown again";
+}
+
+// A limit typed and confirmed with Enter, or ticked, that is out of the data-entry range, empty or a
+// word is refused with the field's box and range: the plot keeps its limits and its fix flags. The
+// range's ends are fixed as typed.
+TEST_F(GraphDialog, ALimitOutOfItsRangeIsRefusedAndReachesNoPlot) {
+    const QString box = QStringLiteral(
+        "Поле \"%1\": значение \"%2\" не принято.\r\n"
+        "Введите число от -1000000000 до 1000000000.");
+    const QString empty =
+        QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите число от -1000000000 до 1000000000.");
+    for (QLineEdit* edit : {dialog->XMin, dialog->ZMax}) {
+        QCheckBox* tick = edit == dialog->XMin ? dialog->XMinC : dialog->ZMaxC;
+        const QString name = tick->text();
+        for (const char* bad : {"1e300", "2147483647", "-1000000000.5", "", "abc"}) {
+            SCOPED_TRACE(name.toStdString() + ": " + bad);
+            const float limits[] = {graph->LimXMin, graph->LimZMax};
+            for (bool byTick : {false, true}) {
+                answers.Clear();
+                if (byTick) {
+                    edit->setText(QString::fromLatin1(bad));
+                    tick->click();
+                } else {
+                    Focus(edit);
+                    edit->selectAll();
+                    QTest::keyClick(edit, Qt::Key_Delete);
+                    QTest::keyClicks(edit, QString::fromLatin1(bad));
+                    QTest::keyClick(edit, Qt::Key_Return);
+                }
+                const QString expected = *bad ? box.arg(name, QString::fromLatin1(bad)) : empty.arg(name);
+                EXPECT_EQ(answers.Texts(), QStringList{expected});
+                EXPECT_FALSE(tick->isChecked());
+                EXPECT_FALSE(graph->FixXMin || graph->FixZMax);
+                EXPECT_FLOAT_EQ(graph->LimXMin, limits[0]);
+                EXPECT_FLOAT_EQ(graph->LimZMax, limits[1]);
+            }
+        }
+    }
+    for (const char* end : {"-1000000000", "1000000000"}) {
+        answers.Clear();
+        Focus(dialog->YMax);
+        dialog->YMax->selectAll();
+        QTest::keyClicks(dialog->YMax, QString::fromLatin1(end));
+        QTest::keyClick(dialog->YMax, Qt::Key_Return);
+        EXPECT_TRUE(answers.Calls().empty());
+        EXPECT_TRUE(graph->FixYMax);
+        EXPECT_FLOAT_EQ(graph->LimYMax, QString::fromLatin1(end).toFloat());
+    }
 }
 
 // Every control writes its setting into the plot as it changes.

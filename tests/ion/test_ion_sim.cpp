@@ -140,7 +140,10 @@ TEST(IonSim, ABadLimitSendsNothingAndLeavesTheTable) {
     EXPECT_FALSE(Sent(sent, "CLEAR"));
     EXPECT_TRUE(Sent(sent, "CLOSE"));
     ASSERT_FALSE(v.answers.Calls().empty());
-    EXPECT_TRUE(v.answers.Calls().back().text.contains(QStringLiteral("не является числом")));
+    // OK refuses the range's end with the field's box, the control character shown as '?'.
+    EXPECT_TRUE(v.answers.Calls().back().text.startsWith(
+        QStringLiteral("Поле \"Диапазон значений от\": значение \"1?2\" не принято.")))
+        << v.answers.Calls().back().text.toStdString();
     Snapshot s;
     Choose(0, 0, 0);
     WhenTableRead([&s](TfmCalibrate* d) {

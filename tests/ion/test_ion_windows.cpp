@@ -3,6 +3,8 @@
 // of each channel's averages.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 
 #include "Dialogs.h"
 #include "FrameworkTestSupport.h"
+#include "SeparatorScope.h"
 #include "TfmCalibrate.h"
 #include "TfmV007.h"
 #include "TfmV047.h"
@@ -343,6 +346,79 @@ TEST(IonWindows, TestModeComputesFromTheTypedPotentials) {
     EXPECT_EQ(a.w->lbeE2->text(), QStringLiteral("130"));
     EXPECT_EQ(a.w->lbeZ->text(), QStringLiteral("3.0"));
     EXPECT_EQ(a.w->bbSaveTag, 0);
+}
+
+// The addition's inputs typed as a person does and "Установить" pressed, and a potential typed over
+// before the third "Запомнить": a text out of the field's range, an empty one or a word is refused with
+// the field's box and range, the cursor in that field, and nothing is computed; the range's ends are
+// taken.
+TEST(IonWindows, AdditionInputsOutOfTheirRangeAreRefusedWithTheFieldsBox) {
+    auto refusal = [](const QString& field, const QString& typed, const QString& range) {
+        if (typed.isEmpty())
+            return QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(field, range);
+        return QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+            .arg(field, typed, range);
+    };
+    auto type = [](QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    };
+    SeparatorScope comma{u','};
+    const QString positive = QStringLiteral("число от 0,001 до 1000000000");
+    for (const char* name : {"lbeCo", "lbeVo", "lbeVx"}) {
+        for (const char* bad : {"0", "-1", "1e300", "2147483647", "", "abc", "0,0009"}) {
+            SCOPED_TRACE(std::string(name) + ": " + bad);
+            Window<TfmV0U9> v(QStringLiteral("V079"));
+            v.owner.resize(900, 700);
+            v.owner.show();
+            v.w->show();
+            QApplication::setActiveWindow(v.w);
+            v.w->cbCh0->setCurrentIndex(0);
+            v.w->chAddition->setChecked(true);
+            v.w->chAdditionClick();
+            v.relay.Sent.clear();
+            for (QLineEdit* e : {v.w->lbeCo, v.w->lbeVo, v.w->lbeVx}) type(e, QStringLiteral("1"));
+            QLineEdit* edit = v.w->findChild<QLineEdit*>(QString::fromLatin1(name));
+            type(edit, QString::fromUtf8(bad));
+            ASSERT_TRUE(v.w->bbSet->isVisible() && v.w->bbSet->isEnabled());
+            QTest::mouseClick(v.w->bbSet, Qt::LeftButton);
+            EXPECT_EQ(v.answers.Texts(), QStringList{refusal(QString::fromLatin1(name).mid(3),
+                                                             QString::fromUtf8(bad), positive)});
+            EXPECT_TRUE(v.w->lbeDeltaC->text().isEmpty());
+            EXPECT_TRUE(edit->hasFocus() || v.w->focusWidget() == edit);
+            EXPECT_TRUE(v.relay.Sent.empty());
+        }
+    }
+    {
+        Window<TfmV0U9> v(QStringLiteral("V079"));
+        v.w->lbeCo->setText(QStringLiteral("0,001"));
+        v.w->lbeVo->setText(QStringLiteral("1000000000"));
+        v.w->lbeVx->setText(QStringLiteral("0,001"));
+        v.answers.Answer(IDOK);
+        v.w->bbSet->click();
+        EXPECT_EQ(v.answers.Calls().size(), 1u);
+        EXPECT_FALSE(v.w->lbeDeltaC->text().isEmpty());
+    }
+    // A potential typed over in the test mode: the third press computes nothing and stays on its step.
+    const QString potentials = QStringLiteral("число от -1000000000 до 1000000000");
+    for (const char* bad : {"1e300", "2147483647", "", "abc"}) {
+        SCOPED_TRACE(std::string("E1: ") + bad);
+        Addition a;
+        a.answers.Answer(IDOK);
+        a.w->pnAdditionDblClick();
+        a.w->lbeEx->setText(QStringLiteral("100"));
+        a.w->lbeE1->setText(QString::fromUtf8(bad));
+        a.w->lbeE2->setText(QStringLiteral("115"));
+        a.answers.Clear();
+        a.Press(50);
+        EXPECT_EQ(a.answers.Texts(),
+                  QStringList{refusal(QStringLiteral("E1"), QString::fromUtf8(bad), potentials)});
+        EXPECT_TRUE(a.w->lbeZ->text().isEmpty());
+        EXPECT_TRUE(a.w->lbeCx->text().isEmpty());
+        EXPECT_EQ(a.w->bbSaveTag, 2);
+    }
 }
 
 TEST(IonWindows, PressesOutsideAMeasurementOrBeforeTheIncrementOnlyWarn) {

@@ -391,11 +391,16 @@ TEST(MotionWindows, ZeroDialogReadsRowsPollsReadingsAndSendsRowsOnOk) {
     TfmR747* w = Open<TfmR747>(owner, "R747");
     relay.Sent.clear();
     QString shownX, shownZ;
+    bool refusedOpen = false;
     QTimer::singleShot(0, w, [&] {
         ASSERT_NE(w->FSetZero, nullptr);
         shownX = w->FSetZero->ZERO_X->text();
         shownZ = w->FSetZero->ZERO_Z->text();
+        // A level with a control character is refused by OK, the dialog staying open; mended, it goes.
         w->FSetZero->vleData->SetValue("ZERO_Z", QStringLiteral("3\x01"));
+        w->FSetZero->accept();
+        refusedOpen = w->FSetZero->isVisible();
+        w->FSetZero->vleData->SetValue("ZERO_Z", QStringLiteral("3"));
         w->FSetZero->accept();
     });
     w->acToolsSetZeroExecute();
@@ -403,11 +408,13 @@ TEST(MotionWindows, ZeroDialogReadsRowsPollsReadingsAndSendsRowsOnOk) {
     EXPECT_FALSE(w->tmZero->Enabled());
     EXPECT_EQ(shownX, "1.5");
     EXPECT_EQ(shownZ, "9.8");
-    EXPECT_EQ(SentCommands(relay),
-              (QStringList{"ZERO_X=? 39", "ZERO_Y=? 39", "ZERO_Z=? 39", "ZERO_X=0.1 39", "ZERO_Z=-0.2 39",
-                           "CURRENT_X=? 39", "CURRENT_Y=? 39", "CURRENT_Z=? 39", "ZERO_X=0.1 0"}));
+    EXPECT_EQ(SentCommands(relay), (QStringList{"ZERO_X=? 39", "ZERO_Y=? 39", "ZERO_Z=? 39", "ZERO_X=0.1 39",
+                                                "ZERO_Z=-0.2 39", "CURRENT_X=? 39", "CURRENT_Y=? 39",
+                                                "CURRENT_Z=? 39", "ZERO_X=0.1 0", "ZERO_Z=3 0"}));
+    EXPECT_TRUE(refusedOpen);
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_TRUE(answers.Calls()[0].text.contains(QStringLiteral("управляющий символ")));
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Поле \"ZERO_Z\": значение \"3?\" не принято.\r\n"
+                                                      "Введите число от -1000000000 до 1000000000."));
 
     // Readings that arrive with no dialog open change nothing.
     bool handled = false;

@@ -5,13 +5,16 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include "Cp1251.h"
 #include "Dialogs.h"
@@ -389,6 +392,67 @@ TEST_F(ProcessSetup, AxisLimitThatIsNoNumberChangesNothing) {
                                              "Y_AutoMin=true", "Y_AutoMax=false"}));
 }
 
+// A limit typed as a person does and OK pressed: a text out of what an axis holds, an empty one or a
+// word is refused with the field's box and range, the dialog stays open on that field, and neither the
+// axis nor the chart's keys change; the range's ends are taken.
+TEST_F(ProcessSetup, AxisLimitOutOfItsRangeIsRefusedByOk) {
+    TfmProcessSetup d(nullptr);
+    auto* plot = qobject_cast<Tsp_XYPlot*>(d.FindComponentByName("Plot0"));
+    ASSERT_TRUE(plot);
+    const QString range = QStringLiteral("число от -1000000000 до 1000000000");
+    struct Case {
+        const char* field;
+        QString typed;
+        bool taken;
+    };
+    std::vector<Case> cases;
+    for (const char* field : {"lbeMin", "lbeMax"})
+        for (const char* bad : {"1e300", "2147483647", "-1000000000,5", "", "abc"})
+            cases.push_back({field, QString::fromUtf8(bad), false});
+    cases.push_back({"lbeMin", "-1000000000", true});
+    cases.push_back({"lbeMax", "1000000000", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + ": " + c.typed.toStdString());
+        const QStringList before = *d.FChartDefs[0];
+        const double min = plot->BottomAxis()->Min(), max = plot->BottomAxis()->Max();
+        answers.Clear();
+        bool open = false, focused = false;
+        WhenShown<TfmAxisSetup>([&](TfmAxisSetup* a) {
+            QApplication::setActiveWindow(a);
+            auto* edit = a->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, c.typed);
+            QTest::mouseClick(a->bbOK, Qt::LeftButton);
+            open = a->isVisible();
+            focused = edit->hasFocus() || a->focusWidget() == edit;
+            if (open) QTest::mouseClick(a->bbCancel, Qt::LeftButton);
+        });
+        d.acChart0XExecute();
+        if (c.taken) {
+            EXPECT_FALSE(open);
+            EXPECT_TRUE(answers.Calls().empty());
+            EXPECT_EQ(
+                c.field == std::string("lbeMin") ? plot->BottomAxis()->Min() : plot->BottomAxis()->Max(),
+                c.typed.toDouble());
+            continue;
+        }
+        EXPECT_TRUE(open);
+        EXPECT_TRUE(focused);
+        const QString name =
+            c.field == std::string("lbeMin") ? QStringLiteral("Минимум") : QStringLiteral("Максимум");
+        const QString box = c.typed.isEmpty()
+                                ? QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(name, range)
+                                : QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+                                      .arg(name, c.typed, range);
+        EXPECT_EQ(answers.Texts(), QStringList{box});
+        EXPECT_EQ(*d.FChartDefs[0], before);
+        EXPECT_EQ(plot->BottomAxis()->Min(), min);
+        EXPECT_EQ(plot->BottomAxis()->Max(), max);
+    }
+}
+
 TEST_F(ProcessSetup, ChartCountAddsCopiesOfTheFirstChartAndDropsTheLast) {
     TfmProcessSetup d(nullptr);
     d.udChartCount->setValue(3);
@@ -473,10 +537,11 @@ TEST_F(ProcessSetup, RowsOfEveryKindWrittenAndReadBackAsBefore) {
         "Data12=9,9,9,9",
         "Data13=,",
     };
-    QString file = "[General]\r\nName=Rows\r\nSensorCount=0\r\n[Process]\r\ntsTable.TabVisible=TRUE\r\n"
-                   "tsTable.Mode=EDIT\r\n[Table]\r\nFieldCount=4\r\nRecordCount=15\r\nField0_Name=I\r\n"
-                   "Field0_Type=INTEGER\r\nField1_Name=F\r\nField1_Type=FLOAT\r\nField2_Name=S\r\n"
-                   "Field2_Type=STRING\r\nField2_Size=10\r\nField3_Name=:F*2\r\nField3_Type=FLOAT\r\n";
+    QString file =
+        "[General]\r\nName=Rows\r\nSensorCount=0\r\n[Process]\r\ntsTable.TabVisible=TRUE\r\n"
+        "tsTable.Mode=EDIT\r\n[Table]\r\nFieldCount=4\r\nRecordCount=15\r\nField0_Name=I\r\n"
+        "Field0_Type=INTEGER\r\nField1_Name=F\r\nField1_Type=FLOAT\r\nField2_Name=S\r\n"
+        "Field2_Type=STRING\r\nField2_Size=10\r\nField3_Name=:F*2\r\nField3_Type=FLOAT\r\n";
     for (const QString& row : rows) file += row + "\r\n";
     folder.Write(QStringLiteral("kinds.ini"), cp1251::Encode(file));
     auto written = [&](const QString& name) {

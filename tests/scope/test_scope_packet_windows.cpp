@@ -3,10 +3,15 @@
 // indicator, the single-input models.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -125,6 +130,92 @@ TEST(L147, BadLevelSendsNothingAndCancelRestores) {
     EXPECT_FALSE(p.lbeStartLevel->isEnabled());
     EXPECT_FALSE(p.lbeHistory->isEnabled());
     EXPECT_FALSE(p.cbDirection->isEnabled());
+}
+
+// A field of a settings dialog, the texts its OK refuses and the range's ends it takes.
+struct TypedField {
+    QLineEdit* edit;
+    const char* field;
+    const char* range;
+    QStringList bad, ends;
+};
+
+// Each text typed into its field as a person does (after reset fills the dialog with good settings)
+// and OK pressed: a bad one is refused with the field's box and range and the dialog stays open on the
+// field; an end of the range closes it.
+void ExpectRefusedOnOk(QDialog& d, QPushButton* ok, ScriptedAnswerer& answers,
+                       const std::vector<TypedField>& fields, const std::function<void()>& reset) {
+    for (const TypedField& c : fields) {
+        for (const QString& typed : c.bad + c.ends) {
+            SCOPED_TRACE(std::string(c.field) + ": " + typed.toStdString());
+            reset();
+            d.setResult(0);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            c.edit->setFocus();
+            c.edit->selectAll();
+            QTest::keyClick(c.edit, Qt::Key_Delete);
+            QTest::keyClicks(c.edit, typed);
+            answers.Clear();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (c.ends.contains(typed)) {
+                EXPECT_TRUE(answers.Calls().empty());
+                EXPECT_EQ(d.result(), QDialog::Accepted);
+                EXPECT_FALSE(d.isVisible());
+                continue;
+            }
+            const QString box =
+                typed.isEmpty() ? QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.")
+                                      .arg(QString::fromUtf8(c.field), QString::fromUtf8(c.range))
+                                : QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+                                      .arg(QString::fromUtf8(c.field), typed, QString::fromUtf8(c.range));
+            EXPECT_EQ(answers.Texts(), QStringList{box});
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_TRUE(c.edit->hasFocus() || d.focusWidget() == c.edit);
+            d.hide();
+        }
+    }
+}
+
+// The settings typed as a person does and OK pressed: a text out of the field's range, an empty one or
+// a word is refused with the field's box and range and the dialog stays open on that field; the ends
+// of each range close it. Nothing is sent: the window sends only once the dialog is accepted.
+TEST(L147, DialogOkRefusesAFieldOutOfItsRange) {
+    Bench<TfmL147V2> b(QStringLiteral("L147"));
+    TfmL147_Params& p = *b.window->FParams;
+    ExpectRefusedOnOk(p, p.bbOK, b.answers,
+                      {{p.lbePacketSize,
+                        "Количество точек",
+                        "целое число от 0 до 1000000000",
+                        {"-1", "1e300", "2147483647", "12.5", "", "abc"},
+                        {"0", "1000000000"}},
+                       {p.lbeHistory,
+                        "Предыстория",
+                        "целое число от 0 до 1000000000",
+                        {"-1", "1e300", "2147483647", "", "abc"},
+                        {"0", "1000000000"}},
+                       {p.lbeStartLevel,
+                        "Уровень запуска",
+                        "число от -0.5 до 0.5",
+                        {"-1", "0.6", "1e300", "2147483647", "", "abc"},
+                        {"-0.5", "0.5"}}},
+                      [&] {
+                          p.cbMode->setCurrentIndex(1);
+                          p.lbePacketSize->setText(QStringLiteral("100"));
+                          p.lbeHistory->setText(QStringLiteral("10"));
+                          p.lbeStartLevel->setText(QStringLiteral("0"));
+                      });
+    // In the automatic mode the greyed trigger fields are not the person's to mend: OK takes them.
+    p.cbMode->setCurrentIndex(0);
+    p.lbeHistory->setText(QStringLiteral("x"));
+    p.lbePacketSize->setText(QStringLiteral("100"));
+    p.setResult(0);
+    p.show();
+    b.answers.Clear();
+    QTest::mouseClick(p.bbOK, Qt::LeftButton);
+    EXPECT_TRUE(b.answers.Calls().empty());
+    EXPECT_EQ(p.result(), QDialog::Accepted);
 }
 
 TEST(L147, PacketSizeAnswersAndPackets) {
@@ -392,6 +483,37 @@ TEST(V949, AmplitudeIntoTheTable) {
 }
 
 // ---- the dialog of the sensor's values ----
+
+// The oscilloscope's settings typed as a person does and OK pressed: the packet size, the history and
+// the level within the trigger channel's gain range (±5 V here) refuse a text out of their range with
+// the field's box; the ends are taken.
+TEST(Y749Params, OkRefusesAFieldOutOfItsRange) {
+    Bench<TfmV949> b(QStringLiteral("V949"));
+    TfmY749_Params& s = *b.window->FScopeSettings;
+    ExpectRefusedOnOk(s, s.bbOK, b.answers,
+                      {{s.lbePacketSize,
+                        "Размер пакета",
+                        "целое число от 1 до 1000000000",
+                        {"0", "-1", "1e300", "2147483647", "", "abc"},
+                        {"1", "1000000000"}},
+                       {s.lbeHistory,
+                        "Предыстория",
+                        "целое число от 0 до 1000000000",
+                        {"-1", "1e300", "2147483647", "", "abc"},
+                        {"0", "1000000000"}},
+                       {s.lbeStartLevel,
+                        "Уровень запуска",
+                        "число от -5 до 5",
+                        {"-5.0001", "5.5", "1e300", "2147483647", "", "abc"},
+                        {"-5", "5"}}},
+                      [&] {
+                          s.cbStartChannel->setCurrentIndex(1);
+                          s.cbGain1->setCurrentIndex(2);
+                          s.lbePacketSize->setText(QStringLiteral("101"));
+                          s.lbeHistory->setText(QStringLiteral("10"));
+                          s.lbeStartLevel->setText(QStringLiteral("0"));
+                      });
+}
 
 TEST(Y749Params, OkSendsTheSensorSettings) {
     Bench<TfmV949> b(QStringLiteral("V949"));

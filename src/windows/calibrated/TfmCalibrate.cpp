@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "Utils.h"
 #include "tCalibrationFile.h"
 #include "tCommandRelay.h"
+#include "tTypedNumber.h"
 
 int TfmCalibrate::UploadWaitMs = 30000;
 
@@ -219,8 +221,15 @@ void TfmCalibrate::vleDataStringsChange() {
 
 void TfmCalibrate::sbAddPointClick() {
     const QString raw = lbeCurrent->text().trimmed();
+    // The point's quantity: a number within the table's range as its ends read now, or any number an
+    // axis holds while they are no range; OK checks the same of every row.
+    const tTypedNumber any = RangeField(QString());
+    const std::optional<double> low = any.Read(lbeMin->text()), high = any.Read(lbeMax->text());
+    const bool ranged = low && high && *low < *high;
+    const tTypedNumber quantity{QStringLiteral("Величина"), ranged ? *low : any.Min, ranged ? *high : any.Max,
+                                6};
     QString answer;
-    if (InputQuery(LoadStr(20005), LoadStrFmt(15007, {raw}), answer)) {
+    if (quantity.Ask(LoadStr(20005), LoadStrFmt(15007, {raw}), answer)) {
         answer.replace(u',', u'.');
         // In an ADC's table the point stands where its raw value belongs: the raw values rise.
         int at = vleData->rowCount();
@@ -290,7 +299,16 @@ void TfmCalibrate::sbLoadClick() {
     lbeMax->setText(max);
 }
 
+tTypedNumber TfmCalibrate::RangeField(const QString& name) {
+    return {name, -TfmLimits::kLargestLimit, TfmLimits::kLargestLimit, 6};
+}
+
 void TfmCalibrate::bbOkClick() {
+    // Each end of the range becomes an end of the plot's axis: one typed out of what an axis holds is
+    // refused here, before anything is written, and the dialog stays on it.
+    if (!RangeField(QStringLiteral("Диапазон значений от")).Confirm(lbeMin) ||
+        !RangeField(QStringLiteral("Диапазон значений до")).Confirm(lbeMax))
+        return;
     // The windows that keep a table write it with their upload timer.
     TTimer* upload = UploadTimer;
     if (!upload) {

@@ -18,6 +18,7 @@ class QToolButton;
 class TTimer;
 class TValueListEditor;
 class TfmMeasureMDI;
+class tTypedNumber;
 
 class TfmCalibrate : public QDialog {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
     // A number in either decimal notation, with nothing but blanks around it and no control
     // characters: what a table's raw value, quantity and range may be.
     static bool IsNumberText(const QString& text);
+
+    // The field of an end of the range (lbeMin, lbeMax): any number an axis limit may be; OK refuses a
+    // text out of it with the field's box.
+    static tTypedNumber RangeField(const QString& name);
 
     // A table holds at most this many points: its length travels as one signed byte.
     static constexpr int MaxTablePoints = 127;

@@ -9,10 +9,13 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "Dialogs.h"
 #include "FormatFloat.h"
 #include "Utils.h"
+#include "tTypedNumber.h"
 
 TfmVideoStep::TfmVideoStep(QWidget* owner, int frameCount, int framesPerSecond) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmVideoStep"));
@@ -39,7 +42,8 @@ TfmVideoStep::TfmVideoStep(QWidget* owner, int frameCount, int framesPerSecond) 
     grid->addWidget(rbFrames, 1, 0);
     grid->addWidget(edFrames, 1, 1);
     layout->addLayout(grid);
-    AddButtons(layout);
+    AddButtons(layout, false);
+    connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
     setFixedSize(sizeHint());
 
     udFrames.Min = 1;
@@ -69,6 +73,24 @@ int TfmVideoStep::Frames() const {
     return ok ? std::clamp(typed, udFrames.Min, udFrames.Max) : udFrames.Position;
 }
 
+tTypedNumber TfmVideoStep::FramesField() const {
+    return {QStringLiteral("Кадров"), double(udFrames.Min), double(udFrames.Max), 0};
+}
+
+tTypedNumber TfmVideoStep::TimeField() const {
+    // The times, to the millisecond, whose frames lie within the counter's range.
+    const double fps = FFramesPerSecond;
+    return {QStringLiteral("Секунд"), std::ceil(udFrames.Min * 1000 / fps) / 1000,
+            std::floor(udFrames.Max * 1000 / fps) / 1000, 3};
+}
+
+void TfmVideoStep::bbOKClick() {
+    // The edit that is typed into holds the step; a text out of its range is refused, never bounded.
+    const bool time = rbTime->isChecked();
+    if (!(time ? TimeField().Confirm(edTime) : FramesField().Confirm(edFrames))) return;
+    accept();
+}
+
 void TfmVideoStep::RadioChange() {
     const bool time = rbTime->isChecked();
     edTime->setReadOnly(!time);
@@ -89,7 +111,10 @@ void TfmVideoStep::edFramesChange() {
 void TfmVideoStep::edTimeChange() {
     double seconds = 0;
     if (!TryStrToFloatAnySep(edTime->text().trimmed(), &seconds)) return;
-    const int frames = int(FFramesPerSecond * seconds);
+    // A time of more frames than a count holds follows no further: OK refuses it.
+    const double count = std::trunc(FFramesPerSecond * seconds);
+    if (!(std::fabs(count) <= INT_MAX)) return;
+    const int frames = int(count);
     udFrames.Position = std::clamp(frames, udFrames.Min, udFrames.Max);
     const QSignalBlocker block(edFrames);
     edFrames->setText(QString::number(frames));

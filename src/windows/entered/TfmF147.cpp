@@ -5,12 +5,12 @@
 #include <QToolButton>
 
 #include "DeviceTypes.h"
-#include "FormatFloat.h"
 #include "StringTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tEnteredInput.h"
+#include "tTypedNumber.h"
 
 namespace {
 const QString kF147Prefix = QStringLiteral("T = ");
@@ -99,11 +99,9 @@ void TfmF147::AskTemperature(QToolButton* button, const QString& prefix, const Q
                              const QString& key) {
     // The value as the device reported it, after the caption's prefix.
     QString text = button->text().mid(prefix.size());
-    const double low = FMinY;
-    const double high = FMaxY;
-    const QString range = LoadStrFmt(1013, {FormatFloat(FFormatY, low), FormatFloat(FFormatY, high)});
-    double t = 0;
-    if (!tEnteredInput::AskInRange(prompt, text, low, high, range, &t)) return;
+    // A temperature within the sensor's value range, the field named as its button reads.
+    const tTypedNumber temperature{prefix.section(u'=', 0, 0).trimmed(), FMinY, FMaxY, 2};
+    if (!temperature.Ask(LoadStr(20005), prompt, text)) return;
     // The device takes the number as typed.
     button->setText(prefix + text);
     SendCommand(key + u'=' + text, CMD_REPLY_NONE);

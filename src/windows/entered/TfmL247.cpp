@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <algorithm>
 
 #include "DeviceTypes.h"
 #include "StringTable.h"
@@ -10,6 +9,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tEnteredInput.h"
+#include "tTypedNumber.h"
 
 namespace {
 // The button's caption before the magnet's power, in the language in use.
@@ -17,16 +17,8 @@ QString MagnetPrefix() {
     return LoadStr(5377) + u' ';
 }
 
-// A power the sensor takes: an integer from 0 to 255. A control character, which the integer
-// conversion would pass as a blank, would end or split the command that carries the text as typed.
-bool IsPower(const QString& text) {
-    if (std::any_of(text.begin(), text.end(),
-                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
-        return false;
-    bool ok = false;
-    const int power = text.toInt(&ok, 10);
-    return ok && power >= 0 && power <= 255;
-}
+// A power the sensor takes: a whole number from 0 to 255, sent as typed.
+const tTypedNumber kPowerField{QStringLiteral("Мощность магнита"), 0, 255, 0};
 }  // namespace
 
 TfmL247::TfmL247(QWidget* owner) : TfmCalibratedSensor(owner) {
@@ -55,12 +47,7 @@ void TfmL247::btnMagnetClick() {
     const QString caption = btnMagnet->text();
     const int colon = caption.indexOf(QStringLiteral(": "));
     QString text = colon < 0 ? QString() : caption.mid(colon + 2);
-    if (!tEnteredInput::Ask(
-            QStringLiteral("Введите мощность магнита (0..255):"), text, [](const QString& typed) {
-                return IsPower(typed) ? QString()
-                                      : QStringLiteral("Значение должно лежать в пределах от 0 до 255 ед.");
-            }))
-        return;
+    if (!kPowerField.Ask(LoadStr(20005), QStringLiteral("Введите мощность магнита (0..255):"), text)) return;
     QPointer<TfmL247> self(this);
     SendCommand(QStringLiteral("MAGNET=") + text, CMD_REPLY_NONE);
     if (self) btnMagnet->setText(MagnetPrefix() + text);

@@ -7,6 +7,7 @@
 #include "StringTable.h"
 #include "Utils.h"
 #include "tEnteredInput.h"
+#include "tTypedNumber.h"
 
 namespace {
 // The button's caption before the potential, in the language in use.
@@ -34,14 +35,11 @@ void TfmV843::AddValues(std::vector<double>* values, unsigned char channel, int 
 
 void TfmV843::sbSHEClick() {
     QString text = FormatFloat(QStringLiteral("0.000"), FPotentialOffset);
+    // The potential of the reference electrode, within half a volt either way (a millionth of the end
+    // beyond it still taken).
+    static const tTypedNumber potential{QStringLiteral("Потенциал, В"), -0.5, 0.5, 3, 1e-6};
     double offset = 0;
-    if (!tEnteredInput::Ask(QStringLiteral("Введите потенциал, В:"), text, [&offset](const QString& typed) {
-            if (!TryStrToFloatAnySep(typed, &offset)) return LoadStr(1010);
-            if (IsLess(offset, -0.5, 1e-6) || IsGreater(offset, 0.5, 1e-6))
-                return QStringLiteral("Потенциал должен лежать в пределах от -0,5 до 0,5 В.");
-            return QString();
-        }))
-        return;
+    if (!potential.Ask(LoadStr(20005), QStringLiteral("Введите потенциал, В:"), text, &offset)) return;
     FPotentialOffset = offset;
     sbSHE->setText(OffsetPrefix() + tEnteredInput::WithPoint(QStringLiteral("0.000"), offset));
 }

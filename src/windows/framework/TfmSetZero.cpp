@@ -5,7 +5,9 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "Dialogs.h"
 #include "TValueListEditor.h"
+#include "tTypedNumber.h"
 
 TfmSetZero::TfmSetZero(QWidget* owner) : TfmCorrector(owner) {
     setObjectName(QStringLiteral("fmSetZero"));
@@ -52,4 +54,23 @@ void TfmSetZero::ZERO_XDblClick(QLineEdit* sender) {
     vleData->SetValue(key, text);
     // A row added now is no more editable in its key than the others.
     if (QTableWidgetItem* k = vleData->item(RowOf(key), 0)) k->setFlags(k->flags() & ~Qt::ItemIsEditable);
+}
+
+void TfmSetZero::accept() {
+    // A zero level is a reading of its axis: any number the data-entry modes take.
+    constexpr double kLargestLevel = 1e9;
+    for (QLineEdit* reading : {ZERO_X, ZERO_Y, ZERO_Z}) {
+        const QString key = reading->objectName();
+        const int row = RowOf(key);
+        if (row < 0) continue;
+        const tTypedNumber level{key, -kLargestLevel, kLargestLevel, 6};
+        const QTableWidgetItem* value = vleData->item(row, 1);
+        const QString text = value ? value->text() : QString();
+        if (level.Read(text)) continue;
+        vleData->setCurrentCell(row, 1);
+        vleData->setFocus();
+        WarningBox(level.Refusal(text));
+        return;
+    }
+    TfmCorrector::accept();
 }

@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "Exceptions.h"
 #include "NumberFormat.h"
@@ -18,6 +20,7 @@
 #include "TGGraph3D.h"
 #include "Utils.h"
 #include "WholeCaptions.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -295,8 +298,30 @@ void TGG3DControl::ControlUpdate() {
     TickCorner->setCurrentIndex(static_cast<int>(Graph->TickCorner));
 }
 
+bool TGG3DControl::LimitsAccepted() {
+    // A limit the plot is to be fixed at: any number the data-entry modes take.
+    constexpr double kLargestLimit = 1e9;
+    const std::tuple<QLineEdit*, QCheckBox*, bool*> limits[] = {
+        {XMin, XMinC, &Graph->FixXMin}, {XMax, XMaxC, &Graph->FixXMax}, {YMin, YMinC, &Graph->FixYMin},
+        {YMax, YMaxC, &Graph->FixYMax}, {ZMin, ZMinC, &Graph->FixZMin}, {ZMax, ZMaxC, &Graph->FixZMax}};
+    for (const auto& [edit, box, fixed] : limits) {
+        if (!box->isChecked() && !edit->hasFocus()) continue;
+        const tTypedNumber field{box->text(), -kLargestLimit, kLargestLimit, 2};
+        if (field.Read(edit->text())) continue;
+        // A tick just given to a refused limit is taken back: the plot keeps the limit it had.
+        if (!*fixed) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(false);
+        }
+        field.Confirm(edit);
+        return false;
+    }
+    return true;
+}
+
 void TGG3DControl::Refresh() {
     if (!Graph || Updating) return;
+    if (!LimitsAccepted()) return;
     Updating = true;
     {
         // A conversion error stops the copy where it happens; the dialog must keep working after it.

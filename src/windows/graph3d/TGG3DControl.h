@@ -26,9 +26,14 @@ public:
 
     // Plot to dialog: every control takes the plot's value.
     void ControlUpdate();
-    // Dialog to plot: every value goes into the plot, which is repainted. A text of an index or a
-    // ticked limit that is not a number raises EConvertError; the fields before it stay copied.
+    // Dialog to plot: every value goes into the plot, which is repainted. A limit to be fixed (ticked, or
+    // confirmed with Enter in its edit) that is no number from -1e9 to 1e9 is refused first with the
+    // field's box, and nothing reaches the plot. A text of an index that is not a number raises
+    // EConvertError; the fields before it stay copied.
     void Refresh();
+    // The check of the limits to be fixed that Refresh makes: false, the box shown, at the first one
+    // refused (its edit takes the focus; a tick the plot has not taken yet is taken back).
+    bool LimitsAccepted();
 
     void TextColorClick();
     void BgColorClick();

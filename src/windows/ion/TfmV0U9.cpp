@@ -46,6 +46,7 @@
 #include "tQuantityChoice.h"
 #include "tStreamExport.h"
 #include "tStreamMarkers.h"
+#include "tTypedNumber.h"
 
 namespace {
 
@@ -55,6 +56,15 @@ const QString kConcentrationFormat = QStringLiteral("0.00");
 
 double Number(const QLineEdit* edit) {
     return StrToFloatAnySep(edit->text().trimmed());
+}
+
+// The inputs of the addition method as their labels name them: the standard's concentration and the
+// volumes, each above zero; the potentials, any number the data-entry modes take.
+const tTypedNumber kCoField{QStringLiteral("Co"), 0.001, 1e9, 3};
+const tTypedNumber kVoField{QStringLiteral("Vo"), 0.001, 1e9, 3};
+const tTypedNumber kVxField{QStringLiteral("Vx"), 0.001, 1e9, 3};
+tTypedNumber PotentialField(const char* name) {
+    return {QString::fromLatin1(name), -1e9, 1e9, 6};
 }
 
 }  // namespace
@@ -328,7 +338,12 @@ double TfmV0U9::AdditionIncrement() const {
     return co * vo / (vx + vo);
 }
 
+bool TfmV0U9::InputsAccepted() {
+    return kCoField.Confirm(lbeCo) && kVoField.Confirm(lbeVo) && kVxField.Confirm(lbeVx);
+}
+
 void TfmV0U9::bbSetClick() {
+    if (!InputsAccepted()) return;
     lbeDeltaC->setText(FormatFloat(kResultFormat, AdditionIncrement()));
     MessageBox(QStringLiteral("Запустите измерения, Погрузите электроды в пробу и\r\nкогда показания "
                               "стабилизируются, нажмите кнопку «Запомнить»"),
@@ -376,7 +391,13 @@ void TfmV0U9::bbSaveClick() {
                 break;
         }
     }
-    if (bbSaveTag == 2) ComputeAddition();
+    if (bbSaveTag == 2) {
+        // The potentials may have been typed over: a refused one is told, and the step waits for it.
+        if (!PotentialField("Ex").Confirm(lbeEx) || !PotentialField("E1").Confirm(lbeE1) ||
+            !PotentialField("E2").Confirm(lbeE2) || !InputsAccepted())
+            return;
+        ComputeAddition();
+    }
     if (!pnAdditionTag) bbSaveTag = (bbSaveTag + 1) % 3;
 }
 

@@ -97,4 +97,7 @@ private:
     // Fits the value axis to the values of Line0 while FYFitsValues holds.
     void FitYAxisToValues();
     void ComputeAddition();
+    // Co, Vo and Vx each a number above zero, checked as "Установить" is pressed: false, with the
+    // field's box and the cursor in it, at the first refused one.
+    bool InputsAccepted();
 };

@@ -4,7 +4,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "TfmLimits.h"
+#include "tTypedNumber.h"
 
 TfmAxisSetup::TfmAxisSetup(QWidget* owner) : TSetupDialog(owner) {
     setObjectName(QStringLiteral("fmAxisSetup"));
@@ -37,5 +41,15 @@ TfmAxisSetup::TfmAxisSetup(QWidget* owner) : TSetupDialog(owner) {
     grid->addWidget(lbeMax, 2, 1);
     grid->addWidget(chAutoMax, 2, 2);
     column->addLayout(grid);
-    AddButtons(column);
+    AddButtons(column, false);
+    connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
+}
+
+void TfmAxisSetup::bbOKClick() {
+    // Each limit becomes an axis's: any number an axis holds, with either decimal separator.
+    static const tTypedNumber minField{QStringLiteral("Минимум"), -TfmLimits::kLargestLimit,
+                                       TfmLimits::kLargestLimit, 3};
+    static const tTypedNumber maxField{QStringLiteral("Максимум"), -TfmLimits::kLargestLimit,
+                                       TfmLimits::kLargestLimit, 3};
+    if (minField.Confirm(lbeMin) && maxField.Confirm(lbeMax)) accept();
 }

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "tTypedNumber.h"
+
 TfmL147_Params::TfmL147_Params(QWidget* owner)
     : TfmSweepParams(owner, "fmL147_Params", QStringLiteral("Настройки датчика")) {
     setWindowIcon(QApplication::windowIcon());
@@ -24,12 +26,26 @@ TfmL147_Params::TfmL147_Params(QWidget* owner)
     form->addRow(QStringLiteral("&Уровень запуска :"), lbeStartLevel);
     form->addRow(QStringLiteral("&Направление перехода :"), cbDirection);
     layout->addLayout(form);
-    AddButtons(layout);
+    AddButtons(layout, false);
+    connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
     bbOK->setObjectName(QStringLiteral("BitBtn1"));
     bbCancel->setObjectName(QStringLiteral("BitBtn2"));
     NameRowCaptions(this);
     connect(cbMode, &QComboBox::currentIndexChanged, this, [this] { cbModeChange(); });
     cbModeChange();
+}
+
+void TfmL147_Params::bbOKClick() {
+    // The counts of samples a packet and its history hold, whole and within what a count of the
+    // data-entry modes takes; the level normalised to the packet's range. A field the mode greys is
+    // not the person's to mend and goes as it is.
+    static const tTypedNumber points{QStringLiteral("Количество точек"), 0, 1e9, 0};
+    static const tTypedNumber history{QStringLiteral("Предыстория"), 0, 1e9, 0};
+    static const tTypedNumber level{QStringLiteral("Уровень запуска"), -0.5, 0.5, 4};
+    const auto taken = [](const tTypedNumber& field, QLineEdit* edit) {
+        return !edit->isEnabled() || field.Confirm(edit);
+    };
+    if (taken(points, lbePacketSize) && taken(history, lbeHistory) && taken(level, lbeStartLevel)) accept();
 }
 
 void TfmL147_Params::cbModeChange() {

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "tScopeVolts.h"
+#include "tTypedNumber.h"
+
 TfmY749_Params::TfmY749_Params(QWidget* owner)
     : TfmSweepParams(owner, "fmY749_Params", QStringLiteral("Настройки осциллографа")) {
     setWindowIcon(QApplication::windowIcon());
@@ -46,9 +49,28 @@ TfmY749_Params::TfmY749_Params(QWidget* owner)
     form->addRow(QString(), chChannel0);
     form->addRow(QString(), chChannel1);
     layout->addLayout(form);
-    AddButtons(layout);
+    AddButtons(layout, false);
+    connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
     NameRowCaptions(this);
     connect(cbStartChannel, &QComboBox::currentIndexChanged, this, [this] { cbStartChannelChange(); });
+}
+
+void TfmY749_Params::bbOKClick() {
+    // The packet at least one sample, the history none or more, both whole and within what a count of
+    // the data-entry modes takes; the level within the trigger channel's gain range, when there is a
+    // trigger channel with a known gain (a greyed level is not the person's to mend).
+    static const tTypedNumber packet{QStringLiteral("Размер пакета"), 1, 1e9, 0};
+    static const tTypedNumber history{QStringLiteral("Предыстория"), 0, 1e9, 0};
+    if (!packet.Confirm(lbePacketSize) || !history.Confirm(lbeHistory)) return;
+    const int trigger = cbStartChannel->currentIndex();
+    const double range =
+        trigger == 0 || trigger == 1
+            ? tScopeVolts::RangeOfGainCode((trigger == 0 ? cbGain0 : cbGain1)->currentIndex())
+            : 0;
+    if (range > 0 && lbeStartLevel->isEnabled() &&
+        !tTypedNumber{QStringLiteral("Уровень запуска"), -range, range, 4}.Confirm(lbeStartLevel))
+        return;
+    accept();
 }
 
 void TfmY749_Params::cbStartChannelChange() {

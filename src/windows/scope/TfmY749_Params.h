@@ -11,6 +11,11 @@ public:
 
     // Handler: the trigger channel changed.
     void cbStartChannelChange();
+    // OK: the packet size a whole number from 1 to 1e9, the history from 0 to 1e9, and with a trigger
+    // channel the level within that channel's gain range (±100, ±25, ±5 or ±2 V); the first field that
+    // is not is refused with its box and the dialog stays open on it. (A scripted run sets the fields
+    // and accepts as the window's settings take them.)
+    void bbOKClick();
 
     QLineEdit* lbePacketSize = nullptr;
     QLineEdit* lbeHistory = nullptr;
