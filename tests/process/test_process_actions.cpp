@@ -84,7 +84,7 @@ TEST(ProcessActions, DroppingARecordByTableMode) {
             t->Post();
         }
         t->First();
-        w->acTableDropRecordExecute();
+        ASSERT_TRUE(w->alMain->Trigger(w->acTableDropRecord)) << c.mode;
         ASSERT_EQ(t->RecordCount(), c.recordsAfter) << c.mode << c.fixedCount;
         if (c.keepsRow) {
             EXPECT_FALSE(t->StoredValue(0, 0).isValid());
@@ -119,7 +119,7 @@ TEST(ProcessActions, StatisticsGateFollowsTheFramesInOrder) {
         Answer(w->CheckFrame(1), c.secondRight);
         Beeps beeps;
         const int before = w->jvmdStat->RecordCount();
-        w->acTableAddStatExecute();
+        ASSERT_TRUE(w->alMain->Trigger(w->acTableAddStat)) << c.name;
         EXPECT_EQ(w->jvmdStat->RecordCount(), before + (c.allowed ? 1 : 0)) << c.name;
         EXPECT_EQ(beeps.count, c.allowed ? 0 : 1) << c.name;
     }
@@ -133,7 +133,7 @@ TEST(ProcessActions, StatisticsFromTheTableInSinglePrecision) {
         LoadProcess({{"tsStat.TabVisible=TRUE"}, table, FloatFields({":A_1", ":B_1*10", ":C_1+1", ":A_2"})});
     Beeps beeps;
     AddRecord(w->jvmdTable, {0.1, 1.26, kEmpty});
-    w->acTableAddStatExecute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acTableAddStat));
     ASSERT_EQ(w->jvmdStat->RecordCount(), 1);
     EXPECT_EQ(w->jvmdStat->StoredValue(0, 0).toDouble(), static_cast<double>(0.1f));
     EXPECT_EQ(FormatFloat(QStringLiteral("0.000000000000000"), w->jvmdStat->StoredValue(0, 0).toDouble()),
@@ -149,7 +149,7 @@ TEST(ProcessActions, StatisticsFromTheTableInSinglePrecision) {
 TEST(ProcessActions, EmptyCellWithoutFormatLeavesTheStatisticEmpty) {
     auto w = LoadProcess({{"tsStat.TabVisible=TRUE"}, FloatFields({"A"}), FloatFields({":A_1+1"})});
     AddRecord(w->jvmdTable, {kEmpty});
-    w->acTableAddStatExecute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acTableAddStat));
     ASSERT_EQ(w->jvmdStat->RecordCount(), 1);
     EXPECT_FALSE(w->jvmdStat->StoredValue(0, 0).isValid());
 }
@@ -164,6 +164,8 @@ TEST(ProcessActions, StatisticsFromAChartInDoublePrecision) {
     holder->SetValue(QStringLiteral("B"), QStringLiteral("2.5"));
     w->pcProcess->setCurrentWidget(w->tsChart);
     ASSERT_EQ(w->ActiveChart(), 0);
+    // The handler itself: coefficients written into the holder draw no curve, and the action stays
+    // disabled without one.
     w->acChartAddStatExecute();
     ASSERT_EQ(w->jvmdStat->RecordCount(), 1);
     EXPECT_EQ(w->jvmdStat->StoredValue(0, 0).toDouble(), 0.1);

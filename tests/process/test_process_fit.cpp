@@ -172,7 +172,7 @@ TEST(ProcessFit, FitOfferedWhileTheIntervalHoldsTwoPoints) {
 TEST(ProcessFit, UnknownCurveAndTooFewDataLeaveTheCoefficients) {
     auto w = ChartWindow({"Y=A·X+B", "Y=C·X"}, {"Chart0_Function1_InvX=:X", "Chart0_Function1_InvY=:Y"},
                          {{1, 5}, {2, 7}, {3, 9}});
-    w->acChartCalcCoeffExecute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acChartCalcCoeff));
     auto* line = Part<Tsp_XYLine>(*w, "Line0");
     ASSERT_EQ(line->Count(), 100);
 
@@ -193,6 +193,7 @@ TEST(ProcessFit, UnknownCurveAndTooFewDataLeaveTheCoefficients) {
     Part<QComboBox>(*w, "FuncType0")->setCurrentIndex(0);
     Part<Tsp_LineMarker>(*w, "bMarker0")->SetPosition(2.5);
     ScriptedAnswerer boxes;
+    // The handler itself: with one point in the interval the action is not offered.
     w->acChartCalcCoeffExecute();
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(boxes.Calls()[0].text,
@@ -218,11 +219,11 @@ TEST(ProcessFit, AreaWithItsHatchAndTheSumKeptByALaterFit) {
 
     // The end marker between two points: only the first segment counts.
     Part<Tsp_LineMarker>(*w, "eMarker0")->SetPosition(1.5);
-    w->acChartCalcSumExecute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acChartCalcSum));
     EXPECT_EQ(line->Legend(), "Площадь = 1.00");
     EXPECT_EQ(line->Count(), 12);
 
-    w->acChartCalcCoeffExecute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acChartCalcCoeff));
     EXPECT_EQ(Coefficient(*w, "Sum"), "1.00");
     EXPECT_EQ(Coefficient(*w, "A"), "2.00");
     EXPECT_TRUE(w->ChartCoefficientVariables().startsWith("Chart0_Sum=1.00;Chart0_A=2.00;"));
@@ -234,7 +235,7 @@ TEST(ProcessFit, StrokesPerSegmentFromTheChartsKey) {
                                                                           {"Chart0_SumIntervalCount=-1", 24},
                                                                           {"Chart0_SumIntervalCount=1", 8}}) {
         auto w = ChartWindow({}, key.isEmpty() ? QStringList{} : QStringList{key}, {{0, 0}, {1, 2}, {2, 2}});
-        w->acChartCalcSumExecute();
+        ASSERT_TRUE(w->alMain->Trigger(w->acChartCalcSum));
         EXPECT_EQ(Part<Tsp_XYLine>(*w, "Line0")->Count(), points) << key.toStdString();
     }
 }
@@ -258,11 +259,11 @@ TEST(ProcessFit, PointsOfNoNumberTakeNoPart) {
     points->AddXY(3, nan);
     points->AddXY(nan, 1);
     points->AddXY(4, std::numeric_limits<double>::infinity());
-    w->acChartCalcSumExecute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acChartCalcSum));
     EXPECT_EQ(line->Legend(), "Площадь = 3.00");
     EXPECT_EQ(Coefficient(*w, "Sum"), "3.00");
     line->Clear();
-    w->acChartCalcCoeffExecute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acChartCalcCoeff));
     EXPECT_EQ(Coefficient(*w, "A"), "1.00");
 
     // One finite point among points of no number: the area warns as the fit does, and stores nothing.
@@ -271,8 +272,8 @@ TEST(ProcessFit, PointsOfNoNumberTakeNoPart) {
     onePoints->AddXY(nan, 2);
     onePoints->AddXY(2, nan);
     ScriptedAnswerer boxes;
-    one->acChartCalcSumExecute();
-    one->acChartCalcCoeffExecute();
+    ASSERT_TRUE(one->alMain->Trigger(one->acChartCalcSum));
+    one->acChartCalcCoeffExecute();  // (not offered for one point: the handler itself)
     ASSERT_EQ(boxes.Calls().size(), 2u);
     EXPECT_EQ(boxes.Calls()[0].text, "Невозможно площадь под кривой.\r\nПричина: Недостаточно данных.");
     EXPECT_EQ(boxes.Calls()[1].text,

@@ -17,11 +17,14 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVariant>
 #include <random>
 #include <set>
 #include <utility>
 
+#include "Dialogs.h"
+#include "Exceptions.h"
 #include "ProcessTable.h"
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
@@ -424,46 +427,65 @@ TEST(ProcessIncremental, SawtoothPointsStandAsAFreshSortPutsThem) {
     }
 }
 
-// The charts' parts are held once found, while they bear their names: a series renamed between two
-// posts is no chart's series, and the next post leaves it as it was.
-TEST(ProcessIncremental, ASeriesRenamedGetsNoMorePoints) {
+// The parts a post reaches, a chart's series and markers and the answer checks' frames, are held
+// from the load: a name given to one later changes nothing, and it goes on taking every post.
+TEST(ProcessIncremental, PartsRenamedAfterTheLoadKeepTakingThePosts) {
+    QStringList table = FloatFields({"X", "Y"});
+    table << "CheckValuesCount=1"
+          << "CheckValues0_Func=:X*2";
     auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
-                           "Chart0_Points_X=X", "Chart0_Points_Y=Y"},
-                          FloatFields({"X", "Y"})});
+                           "Chart0_Points_X=X", "Chart0_Points_Y=Y", "Chart0_UseInterval=1"},
+                          table});
     auto* series = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
-    ASSERT_NE(series, nullptr);
+    auto* end = qobject_cast<Tsp_LineMarker*>(w->FindComponentByName(QStringLiteral("eMarker0")));
+    TfrProcessCheck* frame = w->CheckFrame(0);
+    ASSERT_TRUE(series && end && frame);
     AddRecord(w->jvmdTable, {1, 10});
     ASSERT_EQ(series->Count(), 1);
-    series->setObjectName(QStringLiteral("Renamed0"));
-    AddRecord(w->jvmdTable, {2, 20});
-    EXPECT_EQ(series->Count(), 1);
-    // Named again, it takes every record's point.
-    series->setObjectName(QStringLiteral("Points0"));
-    AddRecord(w->jvmdTable, {3, 30});
-    EXPECT_EQ(series->Count(), 3);
-}
-
-// The answer checks' frames are held likewise: a frame renamed is no check's, and posts leave its
-// expected value as it was until it bears its name again.
-TEST(ProcessIncremental, ACheckFrameRenamedGetsNoMoreAnswers) {
-    QStringList table = FloatFields({"A"});
-    table << "CheckValuesCount=1"
-          << "CheckValues0_Func=:A*2";
-    auto w = LoadProcess({{"tsTable.TabVisible=TRUE"}, table});
-    TfrProcessCheck* frame = w->CheckFrame(0);
-    ASSERT_NE(frame, nullptr);
-    AddRecord(w->jvmdTable, {1});
     ASSERT_EQ(frame->edCheck->text(), QStringLiteral("2"));
+    series->setObjectName(QStringLiteral("Renamed0"));
+    end->setObjectName(QStringLiteral("Renamed1"));
     frame->setObjectName(QStringLiteral("renamed"));
-    AddRecord(w->jvmdTable, {5});
-    EXPECT_EQ(frame->edCheck->text(), QStringLiteral("2"));
-    frame->setObjectName(QStringLiteral("frProcessCheck_0"));
-    AddRecord(w->jvmdTable, {7});
-    EXPECT_EQ(frame->edCheck->text(), QStringLiteral("14"));
+    AddRecord(w->jvmdTable, {5, 20});
+    EXPECT_EQ(series->Count(), 2);
+    EXPECT_EQ(end->Position(), 5);
+    EXPECT_EQ(frame->edCheck->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->CheckFrame(0), frame);
 }
 
-// The names the open checks read follow the checks: a check that opens in another's place, or whose
-// formula changes, reads the names of its own formula at the next post.
+// A part a post reaches that is gone is a programming fault named at that post, never passed over:
+// the record posted is kept. An answer check asked for by a place of no check is named likewise.
+TEST(ProcessIncremental, APartGoneIsNamedAtThePost) {
+    const auto fault = [](const std::function<void()>& road) {
+        try {
+            road();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    for (const char* name : {"Points0", "Line0", "vMarker0", "bMarker0", "frProcessCheck_0"}) {
+        QStringList table = FloatFields({"X", "Y"});
+        table << "CheckValuesCount=1"
+              << "CheckValues0_Func=:X*2";
+        auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                               "Chart0_Points_X=X", "Chart0_Points_Y=Y"},
+                              table});
+        AddRecord(w->jvmdTable, {1, 10});
+        QObject* part = w->findChild<QObject*>(QString::fromLatin1(name));
+        ASSERT_NE(part, nullptr) << name;
+        delete part;
+        EXPECT_TRUE(fault([&] { AddRecord(w->jvmdTable, {2, 20}); }).contains(QLatin1String(name))) << name;
+        EXPECT_EQ(w->jvmdTable->RecordCount(), 2) << name;
+    }
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE"}, FloatFields({"A"}) << "CheckValuesCount=1"});
+    EXPECT_NE(w->CheckFrame(0), nullptr);
+    EXPECT_TRUE(fault([&] { w->CheckFrame(1); }).contains(QLatin1String("frProcessCheck_1")));
+    EXPECT_TRUE(fault([&] { w->CheckFrame(-1); }).contains(QLatin1String("frProcessCheck_-1")));
+}
+
+// The names the open checks read follow the checks: a check that opens as another closes, their
+// count the same, or whose formula changes, reads the names of its own formula at the next post.
 TEST(ProcessIncremental, ChecksOpenedInAnothersPlaceOrChangedReadTheirOwnNames) {
     QStringList table = FloatFields({"A", "B"});
     table << "CheckValuesCount=2"
@@ -476,11 +498,19 @@ TEST(ProcessIncremental, ChecksOpenedInAnothersPlaceOrChangedReadTheirOwnNames) 
     AddRecord(w->jvmdTable, {1, 1});
     ASSERT_EQ(first->edCheck->text(), QStringLiteral("2"));
     ASSERT_EQ(second->edCheck->text(), QStringLiteral("3"));
-    second->setObjectName(QStringLiteral("away"));
+    // The second answered right: the first alone is open.
+    second->edValue->setText(QStringLiteral("3"));
+    ASSERT_TRUE(second->IsRight());
     AddRecord(w->jvmdTable, {2, 2});
     ASSERT_EQ(first->edCheck->text(), QStringLiteral("4"));
-    first->setObjectName(QStringLiteral("away too"));
-    second->setObjectName(QStringLiteral("frProcessCheck_1"));
+    // The answers cleared, and the first answered right: the second alone is open.
+    ScriptedAnswerer answerer;
+    answerer.Answer(IDYES);
+    qobject_cast<QToolButton*>(w->bbCheckClear)->click();
+    ASSERT_EQ(answerer.Calls().size(), 1u);
+    first->edValue->setText(QStringLiteral("4"));
+    ASSERT_TRUE(first->IsRight());
+    ASSERT_FALSE(second->IsRight());
     AddRecord(w->jvmdTable, {3, 5});
     EXPECT_EQ(second->edCheck->text(), QStringLiteral("15"));
     second->Func = QStringLiteral(":A*5");

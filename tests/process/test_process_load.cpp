@@ -100,6 +100,30 @@ TEST(ProcessLoad, AMissingToolBarItemIsNamedNotReachedThrough) {
     }
 }
 
+// A part of a chart that every post reaches, gone under another name before the chart is built: the
+// load fails with an error naming it, whether or not the chart's keys show the part.
+TEST(ProcessLoad, AMissingChartPartIsNamedAtTheLoad) {
+    for (const char* name : {"Points0", "Line0", "vMarker0", "hMarker0", "bMarker0", "eMarker0"}) {
+        auto w = std::make_unique<TfmProcess>(nullptr);
+        QObject* part = w->findChild<QObject*>(QString::fromLatin1(name));
+        ASSERT_NE(part, nullptr) << name;
+        part->setObjectName(QStringLiteral("renamed"));
+        tMyExperiment e;
+        e.ID = 1;
+        e.Process = QStringList{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                                "Chart0_Points_X=A", "Chart0_Points_Y=A", "Chart0_UseMarker=1",
+                                "Chart0_UseInterval=1"};
+        e.Table = FloatFields({"A"});
+        QString message;
+        try {
+            w->LoadExperiment(e);
+        } catch (const Exception& failure) {
+            message = failure.Message();
+        }
+        EXPECT_TRUE(message.contains(QLatin1String(name))) << name << ": " << message.toStdString();
+    }
+}
+
 TEST(ProcessLoad, DataRowsAreCommaTextInFieldOrder) {
     const SeparatorScope comma(u',');
     QStringList table = FloatFields({"A", "B", "C"});

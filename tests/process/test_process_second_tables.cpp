@@ -211,7 +211,7 @@ TEST(ProcessSpring, AddingEmptyFootersToTheStatisticsOnlyBeeps) {
     auto w = SpringWithStatistics({"A", ":Chart0_A*:Table_Field0_Footer0", ":Table2_Field3_Footer0*2"});
     const Beeps beeps;
     w->pcProcess->setCurrentWidget(w->tsTable2);
-    w->acTableAddStat1Execute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acTableAddStat1));
     EXPECT_EQ(beeps.count, 1);
     EXPECT_EQ(w->jvmdStat->RecordCount(), 0);
     EXPECT_EQ(w->pcProcess->currentWidget(), w->tsTable2);
@@ -237,6 +237,8 @@ TEST(ProcessSpring, ChartCoefficientsFillTheSecondFieldOfTheFirstRowWhereItIsEmp
     AddRecord(w->jvmdStat, {2, kEmpty, kEmpty});
     QWidget* chart = qobject_cast<QWidget*>(w->FindComponentByName(QStringLiteral("tsChart")));
     w->pcProcess->setCurrentWidget(chart);
+    // The handler itself: the chart holds coefficients but draws no curve, and the action stays
+    // disabled without one.
     w->acChartAddStatExecute();
     ASSERT_EQ(w->jvmdStat->RecordCount(), 2);
     EXPECT_DOUBLE_EQ(w->jvmdStat->StoredValue(0, 1).toDouble(), 7.0);
@@ -260,9 +262,9 @@ TEST(ProcessSpring, StatisticsTooNarrowForACommandStayUnchanged) {
         w->pcProcess->setCurrentWidget(chart);
         const Beeps beeps;
         if (c.fromChart)
-            w->acChartAddStatExecute();
+            w->acChartAddStatExecute();  // (disabled without a drawn curve, as above)
         else
-            w->acTableAddStat1Execute();
+            ASSERT_TRUE(w->alMain->Trigger(w->acTableAddStat1));
         EXPECT_EQ(w->jvmdStat->RecordCount(), 1);
         for (int i = 0; i < w->jvmdStat->FieldCount(); ++i)
             EXPECT_FALSE(w->jvmdStat->StoredValue(0, i).isValid());
@@ -314,7 +316,7 @@ TEST(ProcessExt, SecondTableShowsNumberStartAndDistance) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("table2.txt"));
     answers.AnswerText(file);
-    w->acTableExportTable1Execute();
+    ASSERT_TRUE(w->alMain->Trigger(w->acTableExportTable1));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QStringList lines = cp1251::Decode(written.readAll()).split(QStringLiteral("\r\n"));

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "ActionList.h"
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -140,7 +141,7 @@ TEST_F(ProcessSetup, DeletingAColumnMovesTheLaterColumnsDown) {
         picker->cbSource->setCurrentIndex(0);
         picker->accept();
     });
-    d.acTableDropColumnExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acTableDropColumn));
     EXPECT_EQ(*d.FTableDef,
               QStringList({"FieldCount=2", "Field0_Name=b", "Field0_Type=Float", "Field1_Name=c",
                            "Field1_Type=Float", "Field1_Visible=True", "Field2_Name=c", "Field2_Type=Float",
@@ -152,7 +153,7 @@ TEST_F(ProcessSetup, DeletingAColumnMovesTheLaterColumnsDown) {
     // The picker cancelled: nothing changes.
     const QStringList before = *d.FTableDef;
     WhenShown<TfmColumnSelect>([](TfmColumnSelect* picker) { picker->reject(); });
-    d.acTableDropColumnExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acTableDropColumn));
     EXPECT_EQ(*d.FTableDef, before);
 }
 
@@ -163,7 +164,7 @@ TEST_F(ProcessSetup, ColumnsAddedOnTheStatisticsPageGoOnlyIntoItsStore) {
         c->lbeCaption->setText("Икс");
         c->bbOkClick();
     });
-    d.acStatColumnAddExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acStatColumnAdd));
     EXPECT_EQ(strlist::Value(*d.FStatDef, "FieldCount"), "1");
     EXPECT_EQ(strlist::Value(*d.FStatDef, "Field0_Name"), "x");
     EXPECT_EQ(strlist::Value(*d.FStatDef, "Field0_DisplayLabel"), "Икс");
@@ -180,9 +181,9 @@ TEST_F(ProcessSetup, ColumnsAddedOnTheStatisticsPageGoOnlyIntoItsStore) {
         c->lbeName->setText("y");
         c->bbOkClick();
     });
-    d.acStatEditColumnExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acStatEditColumn));
     EXPECT_EQ(strlist::Value(*d.FStatDef, "Field0_Name"), "y");
-    d.acStatClearTableExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acStatClearTable));
     EXPECT_EQ(*d.FStatDef, QStringList({"FieldCount=0"}));
     EXPECT_EQ(d.dbgeStat->FooterRowCount(), 0);
 }
@@ -335,7 +336,7 @@ TEST_F(ProcessSetup, ParameterNamesThatWouldBreakTheKeyAreRefused) {
     for (const Case& c : cases) {
         answers.Clear();
         answers.AnswerText(c.name);
-        d.acTempListAddExecute();
+        ASSERT_TRUE(d.alMain->Trigger(d.acTempListAdd)) << c.name.toStdString();
         EXPECT_EQ(d.vleTemp->rowCount(), c.rows) << c.name.toStdString();
         EXPECT_EQ(answers.Calls()[0].caption, "Вводанных");
         EXPECT_EQ(answers.Calls()[0].text, "Введите название параметра:");
@@ -348,14 +349,14 @@ TEST_F(ProcessSetup, ParameterNamesThatWouldBreakTheKeyAreRefused) {
 
     answers.Clear();
     answers.Answer(IDNO);
-    d.acTempListClearExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acTempListClear));
     EXPECT_EQ(d.vleTemp->rowCount(), 2);
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].text, "Вы действительно хотите очистить список?");
     EXPECT_EQ(answers.Calls()[0].caption, "Подтверждение");
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE));
     answers.Answer(IDYES);
-    d.acTempListClearExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acTempListClear));
     EXPECT_EQ(d.vleTemp->rowCount(), 0);
 }
 
@@ -384,7 +385,7 @@ TEST_F(ProcessSetup, AxisLimitThatIsNoNumberChangesNothing) {
         a->chAutoMin->setChecked(true);
         a->accept();
     });
-    d.acChart0YExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acChart0Y));
     EXPECT_EQ(plot->LeftAxis()->Caption(), "v, м/с");
     EXPECT_DOUBLE_EQ(plot->LeftAxis()->Min(), -1.5);
     EXPECT_DOUBLE_EQ(plot->LeftAxis()->Max(), 4.5);
@@ -476,7 +477,7 @@ TEST_F(ProcessSetup, ChartCountAddsCopiesOfTheFirstChartAndDropsTheLast) {
         c->SetChecked(2, true);
         c->accept();
     });
-    d.acChart0ParamsExecute();
+    ASSERT_TRUE(d.alMain->Trigger(d.acChart0Params));
     EXPECT_EQ(d.pcChart->tabText(2), "Путь");
     EXPECT_EQ(*d.FChartDefs[2],
               QStringList({"Name=Путь", "Points_X=_T_F727", "Points_Y=", "UseMarker=1", "ShowAxis=0",

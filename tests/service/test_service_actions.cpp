@@ -53,7 +53,7 @@ TEST_F(ServiceActions, TheParameterOfEachDeviceGoesToItsOwnWindows) {
     answers.Answer(IDOK);
     answers.AnswerText(QStringLiteral("500"));
     answers.AnswerText(QStringLiteral("700"));
-    main->acMeasureParamsExecute();
+    ASSERT_TRUE(main->alMain->Trigger(main->acMeasureParams));
 
     QStringList offered;
     for (const DialogCall& c : answers.Calls()) {
@@ -110,12 +110,13 @@ TEST_F(ServiceActions, ACancelledBoxSkipsTheDeviceAndASilentOneEndsTheAction) {
     main->AddDevice(bench.Open(Hub(2000)));
     answers.Cancel();
     answers.AnswerText(QStringLiteral("700"));
-    main->acMeasureParamsExecute();
+    ASSERT_TRUE(main->alMain->Trigger(main->acMeasureParams));
     EXPECT_EQ(main->ParamFreq, 700);
     EXPECT_EQ(Matching(RequestsUpTo(bench.Host(1), "FREQ=700"), "FREQ="),
               (std::vector<std::string>{"FREQ=?", "FREQ=700"}));
     EXPECT_EQ(Matching(bench.Host(0).Requests(), "FREQ="), (std::vector<std::string>{"FREQ=?"}));
 
+    // The handler itself, for the fault it raises: a press hands that to the program's failure box.
     bench.Host(0).SetFault(sim::Fault::Silent);
     try {
         main->acMeasureParamsExecute();
@@ -130,7 +131,7 @@ TEST_F(ServiceActions, AFailedResetStopsAtTheFailingDevice) {
     main->AddDevice(bench.Open(Hub(1000)));
     bench.Host(0).SetFault(sim::Fault::Silent);
     answers.Answer(IDYES);
-    main->acMeasureResetExecute();
+    ASSERT_TRUE(main->alMain->Trigger(main->acMeasureReset));
     ASSERT_EQ(answers.Calls().size(), 2u);
     EXPECT_EQ(answers.Calls()[0].text,
               QStringLiteral("Вы действительно хотите перезагрузить измерительные устройства?"));
@@ -145,7 +146,7 @@ TEST_F(ServiceActions, AFailedResetStopsAtTheFailingDevice) {
 TEST_F(ServiceActions, ASuccessfulResetRebuildsTheSensorList) {
     main->AddDevice(bench.Open(Hub(1000)));
     answers.Answer(IDYES);
-    main->acMeasureResetExecute();
+    ASSERT_TRUE(main->alMain->Trigger(main->acMeasureReset));
     ASSERT_GE(answers.Calls().size(), 2u);
     EXPECT_EQ(answers.Calls()[1].text,
               QStringLiteral("Перезагрузка измерительных устройств успешно выполнена."));
@@ -156,7 +157,7 @@ TEST_F(ServiceActions, ASuccessfulResetRebuildsTheSensorList) {
 TEST_F(ServiceActions, TheChannelTestOfAGoodHubReportsNoErrors) {
     main->AddDevice(bench.Open(Hub(1000)));
     answers.AnswerText(QStringLiteral("3"));
-    main->acMeasureTestExecute();
+    ASSERT_TRUE(main->alMain->Trigger(main->acMeasureTest));
     ASSERT_EQ(answers.Calls().size(), 2u);
     EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Введите количество проходов"));
     EXPECT_EQ(answers.Calls()[0].value, QStringLiteral("10"));
@@ -168,7 +169,7 @@ TEST_F(ServiceActions, TheChannelTestOfAGoodHubReportsNoErrors) {
     for (const char* text : {"x", "0", "-2"}) {
         answers.Clear();
         answers.AnswerText(QString::fromLatin1(text));
-        main->acMeasureTestExecute();
+        ASSERT_TRUE(main->alMain->Trigger(main->acMeasureTest)) << text;
         ASSERT_EQ(answers.Calls().size(), 3u) << text;
         EXPECT_EQ(answers.Calls()[1].text,
                   QStringLiteral("Поле \"Количество проходов\": значение \"%1\" не принято.\r\nВведите целое "
@@ -210,8 +211,8 @@ TEST_F(ServiceActions, WithoutADeviceThePollAndTheConsoleSaySo) {
     EXPECT_TRUE(main->Action(QStringLiteral("acMeasureID"))->isEnabled());
     EXPECT_TRUE(main->Action(QStringLiteral("acMeasureCmd"))->isEnabled());
     EXPECT_FALSE(main->Action(QStringLiteral("acMeasureFlash"))->isEnabled());
-    main->acMeasureIDExecute();
-    main->acMeasureCmdExecute();
+    ASSERT_TRUE(main->alMain->Trigger(main->acMeasureID));
+    ASSERT_TRUE(main->alMain->Trigger(main->acMeasureCmd));
     ASSERT_EQ(answers.Calls().size(), 2u);
     EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Измерительные устройства не подключены."));
     main->AddDevice(bench.Open(Hub(1000)));
@@ -226,7 +227,7 @@ TEST_F(ServiceActions, FirmwareGoesToTheChosenDeviceBlockByBlock) {
     answers.AnswerText(TestData(QStringLiteral("service/hundred.s19")));
     const QString current = QDir::currentPath();
     QDir::setCurrent(folder.Folder());
-    main->acMeasureFlashExecute();
+    EXPECT_TRUE(main->alMain->Trigger(main->acMeasureFlash));
     QDir::setCurrent(current);
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Обновление прошивки..."));

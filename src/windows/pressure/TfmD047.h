@@ -17,7 +17,7 @@ public:
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
     // Handlers of the controls and actions.
-    void Plot0MouseUp(TMouseButton button, int x, int y);
+    void Plot0MouseUp(TMouseButton button, int x, int y) override;
 
     // The deviation is taken over this many points and drawn this many points behind the newest.
     static constexpr int kMeanPoints = 50;

@@ -46,7 +46,7 @@ public:
 
     // Handlers of the controls and actions.
     void sbAVGClick();
-    void Plot0MouseUp(TMouseButton button, int x, int y);
+    void Plot0MouseUp(TMouseButton button, int x, int y) override;
     void Plot1MouseUp(TMouseButton button, int x, int y);
     void FormResize();
 

@@ -21,7 +21,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWindow>
-#include <charconv>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -252,7 +251,6 @@ void TfmProcess::CreatePages() {
         l->addWidget(dbgeTable, 1);
         pnCheck = new TPanel(tsTable);
         pnCheck->setObjectName(QStringLiteral("pnCheck"));
-        pnCheck->installEventFilter(this);
         auto* checks = new QHBoxLayout(pnCheck);
         checks->setContentsMargins(2, 2, 2, 2);
         auto* clear = new QToolButton(pnCheck);
@@ -346,31 +344,11 @@ QObject* TfmProcess::FindComponentByName(const QString& name) const {
     return found;
 }
 
-bool TfmProcess::NamedAs(const QObject* object, std::string_view prefix, int j) {
-    const QString name = object->objectName();
-    const auto n = qsizetype(prefix.size());
-    if (name.size() <= n || QStringView(name).left(n) != QLatin1StringView(prefix.data(), n)) return false;
-    char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits, j).ptr - digits;
-    return QStringView(name).mid(n) == QLatin1StringView(digits, written);
-}
-
 TfrProcessCheck* TfmProcess::CheckFrame(int i) const {
-    // The frames are the check panel's own children, held once found (the checks are read at every
-    // post, and a search of the panel's children for each cost a fifth of their update).
-    if (i < 0) return nullptr;
-    if (size_t(i) >= checkFrames_.size()) checkFrames_.resize(size_t(i) + 1);
-    tHeldFrame& held = checkFrames_[size_t(i)];
-    // A frame held is taken without a look while no child of the panel came or went and no frame held
-    // was renamed since it was last found (a frame not found is looked for again).
-    if (held.Frame && held.Seen == partChanges_) return held.Frame;
-    if (!held.Frame || held.Frame->parent() != pnCheck || !NamedAs(held.Frame, "frProcessCheck_", i)) {
-        held.Frame = pnCheck->findChild<TfrProcessCheck*>(
-            QStringLiteral("frProcessCheck_") + QString::number(i), Qt::FindDirectChildrenOnly);
-        if (held.Frame) connect(held.Frame, &QObject::objectNameChanged, this, [this] { ++partChanges_; });
-    }
-    held.Seen = partChanges_;
-    return held.Frame;
+    // The checks are read at every post: the frames are held, not looked for.
+    if (i >= 0 && size_t(i) < checkFrames_.size())
+        if (TfrProcessCheck* frame = checkFrames_[size_t(i)]) return frame;
+    NoSuchControl(this, QStringLiteral("frProcessCheck_") + QString::number(i));
 }
 
 bool TfmProcess::Option(const QString& name) const {
@@ -520,11 +498,13 @@ void TfmProcess::CreateChecks(const QStringList& settings) {
     const int count = StrToIntDef(strlist::Value(settings, QStringLiteral("CheckValuesCount")), 0);
     pnCheck->Tag = count;
     pnCheck->setVisible(count > 0);
+    checkFrames_.clear();
     auto* row = static_cast<QHBoxLayout*>(pnCheck->layout());
     for (int i = 0; i < count; ++i) {
         const QString key = QStringLiteral("CheckValues") + QString::number(i) + u'_';
         auto* f = new TfrProcessCheck(pnCheck);
         f->setObjectName(QStringLiteral("frProcessCheck_") + QString::number(i));
+        checkFrames_.emplace_back(f);
         f->SetCaption(strlist::Value(settings, key + QStringLiteral("Caption")));
         double precision = 0;
         if (TryStrToFloatAnySep(strlist::Value(settings, key + QStringLiteral("Precision")), &precision))
@@ -672,8 +652,6 @@ void TfmProcess::closeEvent(QCloseEvent* event) {
 }
 
 bool TfmProcess::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pnCheck && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
-        ++partChanges_;
     if (watched == pcProcess->tabBar() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int tab = pcProcess->tabBar()->tabAt(mouse->position().toPoint());
@@ -769,11 +747,12 @@ QJsonObject TfmProcess::State() const {
                            {QStringLiteral("footers"), footers}};
     };
     QJsonArray checks;
-    for (int i = 0; i < pnCheck->Tag; ++i)
-        if (const TfrProcessCheck* f = CheckFrame(i))
-            checks.append(QJsonObject{{QStringLiteral("expected"), f->edCheck->text()},
-                                      {QStringLiteral("answer"), f->edValue->text()},
-                                      {QStringLiteral("color"), f->Color().name()}});
+    for (int i = 0; i < pnCheck->Tag; ++i) {
+        const TfrProcessCheck* f = CheckFrame(i);
+        checks.append(QJsonObject{{QStringLiteral("expected"), f->edCheck->text()},
+                                  {QStringLiteral("answer"), f->edValue->text()},
+                                  {QStringLiteral("color"), f->Color().name()}});
+    }
     QJsonArray charts;
     for (int j = 0; j + 2 <= pcProcessTag; ++j) {
         const auto* points = ChartControl<Tsp_XYLine>("Points", j);

@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,8 +115,6 @@ public:
         const QString name = QString::fromLatin1(prefix) + QString::number(j);
         return ExpectedControl<T>(FindComponentByName(name), this, name);
     }
-    // Whether an object is named "<prefix><j>", j written as QString::number writes it.
-    static bool NamedAs(const QObject* object, std::string_view prefix, int j);
 
     // Variable lists of the formulas ("name=value;" entries, '.' as the decimal separator).
     QString GetSourceVariables() const;
@@ -483,6 +480,8 @@ public:
     QAction* acSourceExportPicture = nullptr;
     // The action of that name (tests); an unknown name throws.
     QAction* Action(const QString& name) const;
+    // The frame of answer check i, held since the checks were made; an i of no check, or a frame
+    // gone, is a programming fault (NoSuchControl) naming "frProcessCheck_<i>".
     TfrProcessCheck* CheckFrame(int i) const;
 
 protected:
@@ -490,7 +489,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void childEvent(QChildEvent* event) override;
     // A tool bar of "button=action" items; an item without an action is a separator.
     QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& items);
 
@@ -701,27 +699,17 @@ private:
         size_t InsertPlace(int i) const;
     };
     std::map<int, tChartPoints> chartPoints_;
-    // A chart's series and cursor markers, held once found: the after-post work reads them at every
-    // post, and a search of the whole window for each cost a third of a chart's update. A part held is
-    // taken while it lives under its name among the window's own children, and looked for again
-    // otherwise.
-    // The parts found stay the ones to take until a child of the window or of the check panel comes or
-    // goes or a part held is renamed (partChanges_ counts these): until then they are taken without a
-    // look at them.
+    // A chart's series and cursor markers, found under their names when the chart is built and held
+    // from then on: the after-post work reads them at every post, with no look-up, and a later name
+    // of a part is no concern of theirs. A part gone is a programming fault (NoSuchControl).
     struct tHeldChart {
         QPointer<Tsp_XYLine> Line, Points;
         QPointer<Tsp_LineMarker> VMarker, HMarker, BMarker, EMarker;
-        uint64_t Seen = 0;  // partChanges_ when every part was found under its name among the children
     };
-    std::map<int, tHeldChart> heldCharts_;
-    mutable uint64_t partChanges_ = 1;
-    const tHeldChart& HeldChart(int j);
-    // The answer checks' frames, held as the charts' parts are.
-    struct tHeldFrame {
-        QPointer<TfrProcessCheck> Frame;
-        uint64_t Seen = 0;  // partChanges_ when the frame was looked for
-    };
-    mutable std::vector<tHeldFrame> checkFrames_;
+    std::vector<tHeldChart> heldCharts_;  // by chart
+    const tHeldChart& HeldChart(int j) const;
+    // The answer checks' frames, held as the charts' parts are, from their making on.
+    std::vector<QPointer<TfrProcessCheck>> checkFrames_;
     // Pages and their places among the tabs, as TabVisible found them.
     mutable std::vector<std::pair<const TTabSheet*, int>> tabPlaces_;
     // The components FindComponentByName found, by name, held while they live under it.

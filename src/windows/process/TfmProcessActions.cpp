@@ -151,7 +151,6 @@ bool TfmProcess::TableAddStatAllowed() const {
     if (pnCheck->isHidden()) return ok;
     for (int i = 0; i < pnCheck->Tag; ++i) {
         const TfrProcessCheck* f = CheckFrame(i);
-        if (!f) continue;
         if (f->Required)
             ok = ok && (IsLime(f) || jvmdStat->RecordCount() > 0 || IsLinked(f));
         else

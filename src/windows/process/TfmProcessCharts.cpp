@@ -365,6 +365,7 @@ void TfmProcess::BuildCharts(const QStringList& process) {
     ChartFunctionLines.assign(charts, std::vector<int>());
     ChartPages.assign(charts, nullptr);
     ChartSettings.assign(charts, QStringList());
+    heldCharts_.assign(charts, tHeldChart());
     // Each line's chart and kind (2j for a chart's own line, 2j + 1 for one of its curve types' keys,
     // -1 for none), counted first, so that each list is laid out once. A million lines touch as little
     // fresh memory as they can: the keys are kept by their place in the section, not copied.
@@ -458,15 +459,24 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     show("tbChartSeparator3", limits);
     show("tbChartY", limits);
 
+    // The parts every post reaches are found here, once, and held from now on (HeldChart): one the
+    // chart lacks fails the load, naming it.
     auto marker = [this, j](const char* prefix) { return ChartPart<Tsp_LineMarker>(this, prefix, j, true); };
+    tHeldChart& parts = heldCharts_[size_t(j)];
+    parts.Line = ChartPart<Tsp_XYLine>(this, "Line", j, true);
+    parts.Points = ChartPart<Tsp_XYLine>(this, "Points", j, true);
+    parts.VMarker = marker("vMarker");
+    parts.HMarker = marker("hMarker");
+    parts.BMarker = marker("bMarker");
+    parts.EMarker = marker("eMarker");
     if (integer(QStringLiteral("UseMarker"), 0) == 0) {
-        marker("vMarker")->SetPlot(nullptr);
-        marker("hMarker")->SetPlot(nullptr);
+        parts.VMarker->SetPlot(nullptr);
+        parts.HMarker->SetPlot(nullptr);
     }
     if (useInterval == 0) {
-        for (const char* prefix : {"bMarker", "eMarker"}) {
-            marker(prefix)->SetPlot(nullptr);
-            marker(prefix)->SetVisible(false);
+        for (Tsp_LineMarker* m : {parts.BMarker.data(), parts.EMarker.data()}) {
+            m->SetPlot(nullptr);
+            m->SetVisible(false);
         }
     }
     if (integer(QStringLiteral("ShowAxis"), 0) == 1) {
@@ -474,8 +484,8 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
         marker("YAxis")->SetVisible(true);
     }
 
-    auto* points = ChartPart<Tsp_XYLine>(this, "Points", j, true);
-    auto* line = ChartPart<Tsp_XYLine>(this, "Line", j, true);
+    Tsp_XYLine* points = parts.Points;
+    Tsp_XYLine* line = parts.Line;
     Tsp_XYPlot* linePlot = line->Plot() ? line->Plot() : plot;
     for (const char* axisName : {"Y", "X"}) {
         Tsp_Axis* axis = axisName[0] == 'Y' ? linePlot->LeftAxis() : linePlot->BottomAxis();
@@ -532,58 +542,22 @@ bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
            FormulaX == o.FormulaX && FormulaY == o.FormulaY && ErrorX == o.ErrorX && ErrorY == o.ErrorY;
 }
 
-namespace {
-
-// A part held while it lives under its name among the window's own children (where the window's
-// search finds it first); otherwise found by that search again.
-template <typename T>
-T* HeldPart(QPointer<T>& held, const TfmProcess* window, std::string_view prefix, int j) {
-    if (held && held->parent() == window && TfmProcess::NamedAs(held, prefix, j)) return held;
-    held = qobject_cast<T*>(window->FindComponentByName(
-        QLatin1StringView(prefix.data(), qsizetype(prefix.size())) + QString::number(j)));
-    return held;
-}
-
-}  // namespace
-
-const TfmProcess::tHeldChart& TfmProcess::HeldChart(int j) {
-    tHeldChart& parts = heldCharts_[j];
-    if (parts.Seen == partChanges_) return parts;
-    // Each part found among the window's own children: a part elsewhere, or one not found, is looked
-    // for at every call, as its parent's children and names not yet held are not followed.
-    bool own = true;
-    auto hold = [&](auto& held, std::string_view prefix) {
-        const QObject* before = held;
-        const QObject* part = HeldPart(held, this, prefix, j);
-        own = own && part && part->parent() == this;
-        if (!part) return;
-        if (part != before) connect(part, &QObject::objectNameChanged, this, [this] { ++partChanges_; });
-    };
-    hold(parts.Line, "Line");
-    hold(parts.Points, "Points");
-    hold(parts.VMarker, "vMarker");
-    hold(parts.HMarker, "hMarker");
-    hold(parts.BMarker, "bMarker");
-    hold(parts.EMarker, "eMarker");
-    parts.Seen = own ? partChanges_ : 0;
+const TfmProcess::tHeldChart& TfmProcess::HeldChart(int j) const {
+    if (j < 0 || size_t(j) >= heldCharts_.size()) NoSuchControl(this, Suffixed("Points", j));
+    const tHeldChart& parts = heldCharts_[size_t(j)];
+    const std::pair<const QObject*, const char*> held[] = {
+        {parts.Line, "Line"},       {parts.Points, "Points"},   {parts.VMarker, "vMarker"},
+        {parts.HMarker, "hMarker"}, {parts.BMarker, "bMarker"}, {parts.EMarker, "eMarker"}};
+    for (const auto& [part, prefix] : held)
+        if (!part) NoSuchControl(this, Suffixed(prefix, j));
     return parts;
-}
-
-void TfmProcess::childEvent(QChildEvent* event) {
-    if (event->added() || event->removed()) ++partChanges_;
-    QWidget::childEvent(event);
 }
 
 void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, tRecordWrite write) {
     const tHeldChart& parts = HeldChart(j);
     Tsp_XYLine* line = parts.Line;
     Tsp_XYLine* points = parts.Points;
-    for (Tsp_LineMarker* m : {parts.VMarker.data(), parts.HMarker.data()})
-        if (m) m->SetVisible(false);
-    if (!line || !points) {
-        chartPoints_.erase(j);
-        return;
-    }
+    for (Tsp_LineMarker* m : {parts.VMarker.data(), parts.HMarker.data()}) m->SetVisible(false);
 
     points->SetLockInvalidate(true);
     struct Unlock {
@@ -903,21 +877,17 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     c.Shown = points->Count();
     c.Clears = points->Clears();
     if (!statistics && points->Count() > 0) {
-        Tsp_LineMarker* b = parts.BMarker;
-        Tsp_LineMarker* e = parts.EMarker;
-        if (b && e) {
-            double min = 0, max = 0;
-            // Sorted, the ends of the order are the range: the series would look through every point
-            // after an edit or a delete.
-            if (c.Sorted && c.Order && c.Order->size() == size_t(points->Count())) {
-                min = c.X[size_t(c.Order->front())];
-                max = c.X[size_t(c.Order->back())];
-            } else {
-                points->GetXRange(min, max);
-            }
-            b->SetPosition(min);
-            e->SetPosition(max);
+        double min = 0, max = 0;
+        // Sorted, the ends of the order are the range: the series would look through every point
+        // after an edit or a delete.
+        if (c.Sorted && c.Order && c.Order->size() == size_t(points->Count())) {
+            min = c.X[size_t(c.Order->front())];
+            max = c.X[size_t(c.Order->back())];
+        } else {
+            points->GetXRange(min, max);
         }
+        parts.BMarker->SetPosition(min);
+        parts.EMarker->SetPosition(max);
     }
 }
 

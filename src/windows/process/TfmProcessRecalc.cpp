@@ -634,7 +634,7 @@ bool TfmProcess::CheckAllows(int q) const {
     if (pnCheck->isHidden()) return true;
     const TfrProcessCheck* last = nullptr;
     for (int k = 0; k < pnCheck->Tag; ++k)
-        if (const TfrProcessCheck* f = CheckFrame(k); f && f->LinkedColumn && f->Tag == q) last = f;
+        if (const TfrProcessCheck* f = CheckFrame(k); f->LinkedColumn && f->Tag == q) last = f;
     return !last || last->IsRight();
 }
 
@@ -745,7 +745,7 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
             // The checks are made with the window, before any record is computed.
             const TfrProcessCheck* gate = nullptr;
             for (int k = 0; k < pnCheck->Tag; ++k)
-                if (const TfrProcessCheck* c = CheckFrame(k); c && c->LinkedColumn && c->Tag == q) gate = c;
+                if (const TfrProcessCheck* c = CheckFrame(k); c->LinkedColumn && c->Tag == q) gate = c;
             plan.Formulas.push_back({q, false, cp1251::Encode(name), const_cast<TfrProcessCheck*>(gate)});
         } else if (name.startsWith(QLatin1String("_Linearization"))) {
             plan.Formulas.push_back({q, true, {}, nullptr});

@@ -142,12 +142,12 @@ void TfmProcess::vleSourceKeyPress(TValueListEditor* sender, QChar& key, const Q
 void TfmProcess::bbCheckClearClick() {
     if (MessageBox(LoadStr(6230), LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     // The table is not recomputed: columns an accepted answer released keep their values.
-    for (int k = 0; k < pnCheck->Tag; ++k)
-        if (TfrProcessCheck* f = CheckFrame(k)) {
-            f->setEnabled(true);
-            f->edValue->clear();
-            f->edChange();
-        }
+    for (int k = 0; k < pnCheck->Tag; ++k) {
+        TfrProcessCheck* f = CheckFrame(k);
+        f->setEnabled(true);
+        f->edValue->clear();
+        f->edChange();
+    }
 }
 
 void TfmProcess::acSourceExportTextExecute() {
@@ -275,7 +275,7 @@ bool FooterEntry(int i, int j, tFormulaVariable& entry) {
 void TfmProcess::AddCheckedRecordVariables(QString& list, TJvMemoryData* data, bool skipFormulaFields) const {
     std::vector<QByteArray> names;
     for (int k = 0; k < pnCheck->Tag; ++k)
-        if (const TfrProcessCheck* f = CheckFrame(k); f && !f->IsRight()) AddFormulaNames(f->Func, names);
+        if (const TfrProcessCheck* f = CheckFrame(k); !f->IsRight()) AddFormulaNames(f->Func, names);
     const int records = data->RecordCount();
     if (names.empty() || records == 0) return;
     // How each numeric field's entries are named. A field's entry is "<field name>_<record>=<value>;",
@@ -575,7 +575,7 @@ std::vector<std::pair<TfrProcessCheck*, TfmProcess::tCheckAnswer*>> TfmProcess::
     if (checkAnswers_.size() < size_t(std::max(pnCheck->Tag, 0))) checkAnswers_.resize(size_t(pnCheck->Tag));
     for (int k = 0; k < pnCheck->Tag; ++k) {
         TfrProcessCheck* f = CheckFrame(k);
-        if (!f || f->IsRight()) continue;
+        if (f->IsRight()) continue;
         tCheckAnswer& answer = checkAnswers_[size_t(k)];
         if (!answer.Made || answer.Func != f->Func) {
             answer = tCheckAnswer();
