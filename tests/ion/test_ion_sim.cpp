@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "ActionList.h"
 #include "SimIonMeters.h"
 #include "SimSensor.h"
 #include "TfmCalibrate.h"
@@ -91,7 +92,7 @@ TEST(IonSim, CalibrationReadsWritesAndReadsBackAChannelsTable) {
             s = {d->Rows(), d->lbeMin->text(), d->lbeMax->text()};
             d->reject();
         });
-        v.window->acToolsCalibrateExecute();
+        EXPECT_TRUE(v.window->alTools->Trigger(v.window->acToolsCalibrate));
         return s;
     };
     const Snapshot before = read(1, 1, 2);
@@ -105,7 +106,7 @@ TEST(IonSim, CalibrationReadsWritesAndReadsBackAChannelsTable) {
         d->bbOkClick();
     });
     const size_t from = v.Commands().size();
-    v.window->acToolsCalibrateExecute();
+    EXPECT_TRUE(v.window->alTools->Trigger(v.window->acToolsCalibrate));
     const std::vector<std::string> upload = v.CommandsFrom(from);
     EXPECT_TRUE(Sent(upload, "OPEN=1,U,3"));
     EXPECT_TRUE(Sent(upload, "CLEAR"));
@@ -134,7 +135,7 @@ TEST(IonSim, ABadLimitSendsNothingAndLeavesTheTable) {
         d->reject();
     });
     v.answers.Answer(IDOK);
-    v.window->acToolsCalibrateExecute();
+    EXPECT_TRUE(v.window->alTools->Trigger(v.window->acToolsCalibrate));
     EXPECT_TRUE(stillEditing);
     const std::vector<std::string> sent = v.Commands();
     EXPECT_FALSE(Sent(sent, "CLEAR"));
@@ -150,7 +151,7 @@ TEST(IonSim, ABadLimitSendsNothingAndLeavesTheTable) {
         s.rows = d->Rows();
         d->reject();
     });
-    v.window->acToolsCalibrateExecute();
+    EXPECT_TRUE(v.window->alTools->Trigger(v.window->acToolsCalibrate));
     EXPECT_EQ(s.rows.size(), 2);
 }
 
@@ -166,7 +167,7 @@ TEST(IonSim, AnEmptyUserTableReadsNoRowAndUploadsNoPoint) {
         d->bbOkClick();
     });
     const size_t from = v.Commands().size();
-    v.window->acToolsCalibrateExecute();
+    EXPECT_TRUE(v.window->alTools->Trigger(v.window->acToolsCalibrate));
     const std::vector<std::string> sent = v.CommandsFrom(from);
     EXPECT_TRUE(buttons);
     EXPECT_EQ(sent.front(), "OPEN U");

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ActionList.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -105,7 +106,7 @@ TEST(L147, DialogOkSendsTheSettingsInOrder) {
         Bench<TfmL147V2> b(QStringLiteral("L147"));
         b.answers.AnswerText(QString::fromUtf8(c.answer));
         const size_t from = b.relay.Sent.size();
-        b.window->acToolsPropertiesExecute();
+        ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsProperties));
         EXPECT_EQ(b.SentSince(from), c.sent) << c.answer;
         EXPECT_EQ(b.window->FParams->lbeStartLevel->text(), QString::fromLatin1(c.levelAfter)) << c.answer;
     }
@@ -121,7 +122,7 @@ TEST(L147, BadLevelSendsNothingAndCancelRestores) {
 
     p.lbePacketSize->setText(QStringLiteral("7"));
     b.answers.Cancel();
-    b.window->acToolsPropertiesExecute();
+    ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsProperties));
     EXPECT_EQ(p.lbePacketSize->text(), QStringLiteral("7"));
     EXPECT_EQ(p.lbeStartLevel->text(), QStringLiteral("abc"));
     EXPECT_TRUE(b.SentSince(from).isEmpty());
@@ -237,7 +238,7 @@ TEST(L147, PacketSizeAnswersAndPackets) {
     b.window->FParams->lbeStartLevel->setText(QStringLiteral("0"));
     b.answers.AnswerText(QStringLiteral("lbePacketSize=abc"));
     const size_t from = b.relay.Sent.size();
-    b.window->acToolsPropertiesExecute();
+    ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsProperties));
     EXPECT_TRUE(b.SentSince(from).contains(QStringLiteral("PACKET_SIZE=101")));
     EXPECT_EQ(b.window->PacketPoints(), 501);
 
@@ -336,7 +337,7 @@ TEST(V949, ApplyParameters) {
         Bench<TfmV949> b(QStringLiteral("V949"));
         b.answers.AnswerText(QString::fromLatin1(c.answer));
         const size_t from = b.relay.Sent.size();
-        b.window->acToolsDumbPropertiesExecute();
+        ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsDumbProperties));
         const QStringList sent = b.SentSince(from);
         int at = 0;
         for (const QString& s : c.sent) {
@@ -365,7 +366,7 @@ TEST(V949, BadLevelSendsNothingAndCancelKeepsTheSettings) {
     p.cbMode->setCurrentIndex(0);
     p.cbStartupLevel->setEditText(QStringLiteral("0"));
     b.answers.Cancel();
-    b.window->acToolsDumbPropertiesExecute();
+    ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsDumbProperties));
     EXPECT_EQ(p.cbMode->currentIndex(), 0);
     EXPECT_EQ(p.cbFreq->currentIndex(), 0);
     EXPECT_TRUE(b.SentSince(from).isEmpty());
@@ -383,7 +384,7 @@ TEST(V949, ZeroLinesAndTheStretchedRange) {
     for (const Case& c : cases) {
         Bench<TfmV949> b(QStringLiteral("V949"));
         b.answers.AnswerText(QString::fromLatin1(c.answer));
-        b.window->acToolsDumbPropertiesExecute();
+        ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsDumbProperties));
         ASSERT_EQ(b.window->FPacketSize, 101);
         b.Add(0, std::vector<double>(101, c.code));
         b.Add(1, std::vector<double>(101, 2048));
@@ -391,7 +392,7 @@ TEST(V949, ZeroLinesAndTheStretchedRange) {
         EXPECT_NEAR(b.window->Line0->Y(50), c.y, 1e-9) << c.answer;
         // The dialog reads the zero line back as the same item.
         b.answers.Cancel();
-        b.window->acToolsDumbPropertiesExecute();
+        ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsDumbProperties));
         EXPECT_EQ(b.window->FParams->cbZeroPosition0->currentIndex(),
                   QString::fromLatin1(c.answer).section(u';', 0, 0).section(u'=', 1).toInt());
     }
@@ -417,7 +418,7 @@ TEST(V949, ChannelsAnswers) {
 TEST(V949, IndicatorShowsTheMeanOfTheLatestPacket) {
     Bench<TfmV949> b(QStringLiteral("V949"));
     b.answers.AnswerText(QStringLiteral("cbFreq=3"));
-    b.window->acToolsDumbPropertiesExecute();
+    ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsDumbProperties));
     ASSERT_EQ(b.window->FPacketSize, 201);
     b.window->cbView->setCurrentIndex(1);
     const size_t from = b.relay.Sent.size();
@@ -457,7 +458,7 @@ TEST(V949, SingleInputModelLocksChannelTwo) {
 TEST(V949, ExportInVoltsFromTheTriggerPoint) {
     Bench<TfmV949> b(QStringLiteral("V949"));
     b.answers.AnswerText(QStringLiteral("cbMode=1;cbStartupPos=1"));
-    b.window->acToolsDumbPropertiesExecute();
+    ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsDumbProperties));
     ASSERT_EQ(b.window->FHistorySize, 10);
     b.Add(0, std::vector<double>(101, 4095));
     b.Add(1, std::vector<double>(101, 0));

@@ -303,7 +303,7 @@ TEST(TwoQuantityRanges, TheRangeDialogsOkSendsBothGainsAndLeavesChannelOne) {
     // Before any answer no range is chosen in the current-range group.
     TfmV999_Params::SetItemIndex(b.window->FParams->rgbCh1, 3);
     QTimer::singleShot(0, [&] { b.window->FParams->bbOK->click(); });
-    b.window->acToolsParamsExecute();
+    ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsParams));
     std::vector<QString> sent;
     for (const auto& [command, length] : b.relay.Sent) sent.push_back(command);
     EXPECT_EQ(sent, (std::vector<QString>{"SUB_CHANNEL=0", "GAIN=-1", "MIN_VALUE=?", "MAX_VALUE=?",
@@ -316,7 +316,7 @@ TEST(TwoQuantityRanges, TheRangeDialogsOkSendsBothGainsAndLeavesChannelOne) {
         TfmV999_Params::SetItemIndex(b.window->FParams->rgbCh1, 0);
         b.window->FParams->bbCancel->click();
     });
-    b.window->acToolsParamsExecute();
+    ASSERT_TRUE(b.window->alTools->Trigger(b.window->acToolsParams));
     EXPECT_TRUE(b.relay.Sent.empty());
     EXPECT_EQ(TfmV999_Params::ItemIndex(b.window->FParams->rgbCh1), 3);
 }
