@@ -347,7 +347,7 @@ TEST_F(WindowFixture, G577ExportsGroupSumsAndTheTableWithFooters) {
                 footers << table->DBGridEh1->Columns(c)->Footers(f).Value;
         table->accept();
     });
-    w->acToolsTableExecute();
+    EXPECT_TRUE(w->alTools->Trigger(w->acToolsTable));
     EXPECT_EQ(caption, "G577 - Таблица");
     EXPECT_EQ(footers, QStringList({"Среднее", "СКО", "10,0", "0,000"}));
 }
@@ -396,7 +396,7 @@ TEST_F(WindowFixture, G577ProcessFillsTheHistogramsByTurns) {
     for (int k = 0; k < 4; ++k) w->Line1->AddXY(k + 1, std::vector<int>{3, 5, 5, 7}[k]);
     auto run = [&] {
         QTimer::singleShot(0, p, [p] { p->reject(); });
-        w->acToolsProcessExecute();
+        EXPECT_TRUE(w->alTools->Trigger(w->acToolsProcess));
     };
     run();
     ASSERT_EQ(p->jvmdTable->RecordCount(), 3);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "ActionList.h"
 #include "Dialogs.h"
 #include "FrameworkTestSupport.h"
 #include "SeparatorScope.h"
@@ -169,7 +170,7 @@ TEST(IonWindows, CalibrationRunOpensTheChosenTableAndRereadsItsChannel) {
             d->accept();
         });
         const size_t before = relay.Sent.size();
-        w->acToolsCalibrateExecute();
+        EXPECT_TRUE(w->alTools->Trigger(w->acToolsCalibrate));
         std::vector<QString> sent;
         for (size_t i = before; i < relay.Sent.size(); ++i)
             if (relay.Sent[i].first != QLatin1String("RAW")) sent.push_back(relay.Sent[i].first);
@@ -207,7 +208,7 @@ TEST(IonWindows, TableRowsComeFromGetAnswersWithAComma) {
         });
         d->accept();
     });
-    v.w->acToolsCalibrateExecute();
+    EXPECT_TRUE(v.w->alTools->Trigger(v.w->acToolsCalibrate));
     EXPECT_EQ(rows, QStringList{QStringLiteral("512=0.35")});
 }
 
@@ -220,7 +221,7 @@ TEST(IonWindows, IonSelectiveCalibrationAsksWhichTable) {
         Window<TfmV0U9> v(QStringLiteral("V079"));
         v.answers.Answer(c.answer);
         if (*c.open) CancelTableWhenRead();
-        v.w->acToolsCalibrateExecute();
+        EXPECT_TRUE(v.w->alTools->Trigger(v.w->acToolsCalibrate));
         if (!*c.open) {
             EXPECT_TRUE(v.relay.Sent.empty());
             continue;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ActionList.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "FormatFloat.h"
@@ -131,7 +132,7 @@ TEST(Y747, ParameterStepsOnOk) {
             b.window->FParams->accept();
         });
         const size_t from = b.relay.Sent.size();
-        b.window->acSetParamsExecute();
+        EXPECT_TRUE(b.window->alTools->Trigger(b.window->acSetParams));
         const QStringList sent = b.SentSince(from);
         for (const QString& s : c.present) EXPECT_TRUE(sent.contains(s)) << c.mode << " " << s.toStdString();
         for (const QString& s : c.absent) EXPECT_FALSE(sent.contains(s)) << c.mode << " " << s.toStdString();
@@ -212,7 +213,7 @@ TEST(L149, CancelRestoresTheSettings) {
         p.cbStartupLevel->setEditText(QStringLiteral("100"));
         p.reject();
     });
-    b.window->acToolsDumbPropertiesExecute();
+    EXPECT_TRUE(b.window->alTools->Trigger(b.window->acToolsDumbProperties));
     EXPECT_EQ(p.cbMode->currentIndex(), 0);
     EXPECT_EQ(p.cbStartupLevel->currentText(), QStringLiteral("0"));
 }

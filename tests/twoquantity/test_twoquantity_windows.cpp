@@ -353,7 +353,7 @@ TEST(TwoQuantityRanges, TheXYLimitsDialogEditsQuantityTwosRange) {
                 d->accept();
             }
     });
-    b.window->acChangeXLimitsExecute();
+    EXPECT_TRUE(b.window->alXAxis->Trigger(b.window->acChangeXLimits));
     EXPECT_DOUBLE_EQ(b.window->FMin2, 10);
     EXPECT_DOUBLE_EQ(b.window->FMax2, 60);
     EXPECT_DOUBLE_EQ(b.window->FMinX, 0);
