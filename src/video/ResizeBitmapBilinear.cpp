@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "StringTable.h"
 
 void ResizeBitmapBilinear(const QImage* source, QImage* target) {
-    if (!source || !target) throw EOSError(QStringLiteral("Параметр задан неверно."));
+    if (!source || !target) throw EOSError(LoadStr(6324));
     const int tw = target->width();
     const int th = target->height();
     if (tw <= 0 || th <= 0) return;

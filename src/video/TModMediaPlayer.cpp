@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "StringTable.h"
 #include "tAviReader.h"
 
 namespace {
@@ -69,7 +70,7 @@ TModMediaPlayer::CommandFlags TModMediaPlayer::TakeFlags(bool playKind) {
 }
 
 void TModMediaPlayer::CheckIfOpen() const {
-    if (!Opened()) throw EMCIDeviceError(QStringLiteral("Устройство воспроизведения не открыто."));
+    if (!Opened()) throw EMCIDeviceError(LoadStr(6325));
 }
 
 void TModMediaPlayer::PostNotify(TMPNotifyValues value) {
@@ -414,31 +415,28 @@ void TModMediaPlayer::SetTo(int to) {
 QString TModMediaPlayer::GetErrorMessage() const {
     switch (Error) {
         case 0:
-            return QStringLiteral("Команда выполнена.");
+            return LoadStr(6326);
         case MCIERR_INVALID_DEVICE_ID:
-            return QStringLiteral(
-                "Неверный номер устройства. Используйте номер, выданный устройству при открытии.");
+            return LoadStr(6327);
         case MCIERR_UNRECOGNIZED_COMMAND:
-            return QStringLiteral("Драйвер не распознал команду.");
+            return LoadStr(6328);
         case MCIERR_INVALID_DEVICE_NAME:
-            return QStringLiteral("Устройство воспроизведения не открыто или не распознано.");
+            return LoadStr(6329);
         case MCIERR_UNSUPPORTED_FUNCTION:
-            return QStringLiteral("Устройство воспроизведения не поддерживает эту команду.");
+            return LoadStr(6330);
         case MCIERR_FILE_NOT_FOUND:
-            return QStringLiteral("Файл %1 не найден. Проверьте путь и имя файла.").arg(FileName);
+            return LoadStr(6331).arg(FileName);
         case MCIERR_OUTOFRANGE:
-            return QStringLiteral("Параметр вне допустимого диапазона для этой команды.");
+            return LoadStr(6332);
         case MCIERR_BAD_TIME_FORMAT:
-            return QStringLiteral("Неверный формат времени.");
+            return LoadStr(6333);
         case MCIERR_INVALID_FILE:
-            return QStringLiteral(
-                       "Файл %1 не может быть воспроизведён: он повреждён, имеет неверный формат или "
-                       "для этого формата нет обработчика.")
+            return LoadStr(6334)
                 .arg(FileName);
         case MCIERR_NONAPPLICABLE_FUNCTION:
-            return QStringLiteral("Эта последовательность команд не может быть выполнена в таком порядке.");
+            return LoadStr(6335);
         default:
-            return QStringLiteral("Неизвестный код ошибки.");
+            return LoadStr(6336);
     }
 }
 

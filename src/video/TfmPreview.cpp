@@ -14,7 +14,7 @@
 
 namespace {
 const QString kNone = QStringLiteral("Отсутствует");
-const QString kDeclined = QStringLiteral("Пользователь отказался от вставки фото.");
+QString Declined() { return LoadStr(6337); }
 }  // namespace
 
 TfmPreview::TfmPreview(QWidget* owner) : QDialog(owner) {
@@ -40,7 +40,7 @@ TfmPreview::TfmPreview(QWidget* owner) : QDialog(owner) {
     try {
         QStringList names{kNone};
         FCaptureManager->EnumVideoCaptureDevices(&names);
-        if (names.size() == 1) throw Exception(kDeclined);
+        if (names.size() == 1) throw Exception(Declined());
         if (names.size() == 2) {
             FCaptureManager->SetVideoCaptureDeviceName(names[1]);
         } else {
@@ -50,7 +50,7 @@ TfmPreview::TfmPreview(QWidget* owner) : QDialog(owner) {
             select.cbSource->addItems(shown);
             select.cbSource->setCurrentIndex(0);
             if (select.exec() != QDialog::Accepted || select.cbSource->currentIndex() <= 0)
-                throw Exception(kDeclined);
+                throw Exception(Declined());
             FCaptureManager->SetVideoCaptureDeviceName(names[select.cbSource->currentIndex()]);
         }
         FCaptureManager->SetVideoCompressDeviceName(kNone);

@@ -375,7 +375,7 @@ void tFigureEditor::Click(int x, int y) {
     if (tool == ToolSelect || (Busy && Busy())) return;
     if (FCurrentFigure && FCurrentFigure != Frame()) {
         tPoint* free = FCurrentFigure->GetFreePoint();
-        if (!free) throw Exception(QStringLiteral("Точка не задана."));
+        if (!free) throw Exception(LoadStr(6338));
         free->X = x;
         free->Y = y;
         free->SetComplete(true);
@@ -535,7 +535,7 @@ void tFigureEditor::ExportList(const QTreeWidget* list, const QString& fileName)
 void tFigureEditor::DeleteSelected() {
     QTreeWidget* list = ActiveList();
     if (!list || list->selectedItems().isEmpty()) return;
-    if (MessageBox(QStringLiteral("Удалить выделенный объект?"), LoadStr(20003),
+    if (MessageBox(LoadStr(6339), LoadStr(20003),
                    MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES)
         return;
     QTreeWidgetItem* row = list->selectedItems().front();
@@ -549,7 +549,7 @@ void tFigureEditor::DeleteSelected() {
 void tFigureEditor::ClearActiveList() {
     QTreeWidget* list = ActiveList();
     if (!list) return;
-    if (MessageBox(QStringLiteral("Вы действительно хотите удалить все объекты данного типа?"),
+    if (MessageBox(LoadStr(6340),
                    LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES)
         return;
     list->setUpdatesEnabled(false);
@@ -569,7 +569,7 @@ void tFigureEditor::Ruler() {
     if (!frame) return;
     QString text = FormatFloat(QStringLiteral("0.0#"), frame->ScaleLength);
     double value = 0;
-    if (!kScaleField.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите длину масштабного отрезка"),
+    if (!kScaleField.Ask(LoadStr(20005), LoadStr(6341),
                          text, &value))
         return;
     frame->ScaleLength = value;

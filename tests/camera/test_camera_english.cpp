@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -18,6 +21,7 @@
 #include "CameraTestSupport.h"
 #include "Dialogs.h"
 #include "EnglishMode.h"
+#include "Exceptions.h"
 #include "TfmCamera.h"
 #include "TfmCaptureFormat.h"
 #include "TfmImgProcess.h"
@@ -191,4 +195,70 @@ TEST(CameraEnglish, ThePhotoPreviewAndItsCameraChoiceSpeakEnglish) {
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Preview"));
     const QStringList russian = RussianTexts(&preview);
     EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+}
+
+// The camera window's refusals, questions and prompts are the interface language's: a garbage video
+// and a garbage picture refused, the file closed, the scale segment's length asked for.
+TEST(CameraEnglish, ItsBoxesAndPromptsSpeakEnglish) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    ASSERT_NO_FATAL_FAILURE(InstallCameras(folder, "[camera]\nname = " + kCameraName.toUtf8() +
+                                                       "\nid = demo-1\nformats = 640x480@25\n"));
+    const QString video = folder.Path(QStringLiteral("v.avi"));
+    ASSERT_TRUE(WriteVideo(video, 20));
+    const QString garbageVideo = folder.Path(QStringLiteral("g.avi"));
+    const QString garbagePicture = folder.Path(QStringLiteral("g.bmp"));
+    for (const QString& name : {garbageVideo, garbagePicture}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    TfmCamera window(nullptr);
+    window.show();
+    QApplication::processEvents();
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    const auto refusal = [](const std::function<void()>& open) {
+        try {
+            open();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no refusal");
+    };
+    // What each press raised: a refusal's text, or the box or prompt it showed.
+    const auto shown = [&answers](const std::function<void()>& press) {
+        const size_t before = answers.Calls().size();
+        press();
+        QApplication::processEvents();
+        return answers.Calls().size() > before ? answers.Calls().back().text : QStringLiteral("no box");
+    };
+    struct Case {
+        const char* name;
+        std::function<QString()> press;
+    };
+    const Case cases[] = {
+        {"garbage video", [&] { return refusal([&] { window.OpenVideo(garbageVideo); }); }},
+        {"garbage picture", [&] { return refusal([&] { window.OpenPicture(garbagePicture); }); }},
+        {"scale segment",
+         [&] {
+             window.OpenVideo(video);
+             QApplication::processEvents();
+             answers.Cancel();
+             return shown([&] { window.Figures->acFiguresRuler->trigger(); });
+         }},
+        {"file closed",
+         [&] {
+             answers.Answer(IDNO);
+             return shown([&] { window.Execute(QStringLiteral("acFileClose")); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = c.press();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.startsWith(QStringLiteral("no "))) << text.toStdString();
+        EXPECT_FALSE(cyrillic.match(text).hasMatch()) << text.toStdString();
+    }
 }

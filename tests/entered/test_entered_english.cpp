@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "EnglishSensorWindow.h"
+#include "SensorWindowEnglish.h"
+#include "TfmF147.h"
 
 namespace {
 
@@ -23,3 +25,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelText{"TfmV843", "V843", "sbSHE", "φ, В = 0.210", "E, V = 0.210"}));
 
 }  // namespace
+
+// The thermostat's temperature buttons ask for the temperature in English.
+TEST(EnteredBoxesEnglish, TheBoxesTheWindowsButtonsOpenSpeakEnglish) {
+    EnglishMode english;
+    ExpectEnglishBoxes({{WindowOf<TfmF147>("F147"), "sbLow"}, {WindowOf<TfmF147>("F147"), "sbHigh"}});
+}

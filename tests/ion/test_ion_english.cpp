@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "EnglishSensorWindow.h"
+#include "SensorWindowEnglish.h"
 #include "TfmV047_Choose.h"
+#include "TfmV0U9.h"
 
 namespace {
 
@@ -32,4 +34,10 @@ TEST(IonEnglish, CalibrationChoiceSpeaksEnglish) {
     EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
     EXPECT_EQ(choose.windowTitle(), QStringLiteral("Choose calibration"));
     EXPECT_EQ(choose.rgbTable->Items(), QStringList({QStringLiteral("Base"), QStringLiteral("User")}));
+}
+
+// The addition method's store button before the measurements start warns in English.
+TEST(IonBoxesEnglish, TheBoxesTheWindowsButtonsOpenSpeakEnglish) {
+    EnglishMode english;
+    ExpectEnglishBoxes({{WindowOf<TfmV0U9>("V079"), "bbSave"}});
 }

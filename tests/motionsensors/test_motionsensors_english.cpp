@@ -5,7 +5,9 @@
 #include <QListWidget>
 
 #include "EnglishSensorWindow.h"
+#include "SensorWindowEnglish.h"
 #include "TfmChooseCoords.h"
+#include "TfmR273.h"
 
 namespace {
 
@@ -40,4 +42,10 @@ TEST(MotionEnglish, CoordinateChoiceSpeaksEnglish) {
     EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
     EXPECT_EQ(choose.windowTitle(), QStringLiteral("Choose coordinates"));
     EXPECT_EQ(choose.List->item(3)->text(), QStringLiteral("Sum"));
+}
+
+// The time offset button asks for the offset in English.
+TEST(MotionBoxesEnglish, TheBoxesTheWindowsButtonsOpenSpeakEnglish) {
+    EnglishMode english;
+    ExpectEnglishBoxes({{WindowOf<TfmR273>("R273"), "sbOffset"}});
 }

@@ -273,11 +273,10 @@ void TfmCalibrate::sbLoadClick() {
     if (!OpenFileDialog(fileName, QString(), kFileFilter, QStringLiteral("txt"))) return;
     const QByteArray bytes = textfile::ReadBounded(fileName, tCalibrationFile::kMaxBytes);
     const QString refused =
-        QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: ").arg(fileName);
+        LoadStr(6351).arg(fileName);
     // A line longer than any point or range can be is no table's: refused before it is read as one.
     if (const int line = tCalibrationFile::LongLine(bytes))
-        throw Exception(refused + QStringLiteral("строка %1 длиннее %2 знаков, а строка таблицы — это "
-                                                 "значение и величина.")
+        throw Exception(refused + LoadStr(6352)
                                       .arg(line)
                                       .arg(tCalibrationFile::kMaxLineChars));
     QString min, max;
@@ -288,12 +287,12 @@ void TfmCalibrate::sbLoadClick() {
     for (const auto& [key, text] :
          {std::pair{QStringLiteral("Min"), min}, std::pair{QStringLiteral("Max"), max}})
         if (!text.isEmpty() && !IsNumberText(text))
-            throw Exception(refused + QStringLiteral("%1=%2 не является числом.").arg(key, text));
+            throw Exception(refused + LoadStr(6353).arg(key, text));
     // A file of more points than a sensor holds can never be written into one.
     if (rows.size() > MaxTablePoints)
         throw Exception(
             refused +
-            QStringLiteral("в файле больше %1 точек, а датчик хранит не более %1.").arg(MaxTablePoints));
+            LoadStr(6354).arg(MaxTablePoints));
     SetRows(rows);
     lbeMin->setText(min);
     lbeMax->setText(max);
@@ -364,25 +363,25 @@ void TfmCalibrate::SetRawRange(double min, double max, bool wholeCodes) {
 }
 
 QString TfmCalibrate::CheckUpload() const {
-    const QString refused = QStringLiteral("Таблица не записана в датчик: ");
+    const QString refused = LoadStr(6355);
     const QStringList rows = Rows();
     if (rows.size() > MaxTablePoints)
-        return refused + QStringLiteral("датчик хранит не более %1 точек.").arg(MaxTablePoints);
+        return refused + LoadStr(6356).arg(MaxTablePoints);
     std::vector<double> raws, quantities;
     for (int i = 0; i < rows.size(); ++i) {
         const QString line = QString::number(i + 1);
         const auto [raw, quantity] = SplitRow(rows[i]);
         for (const QString& text : {raw, quantity})
             if (!IsNumberText(text))
-                return refused + QStringLiteral("в строке %1 \"%2\" не является числом.").arg(line, text);
+                return refused + LoadStr(6357).arg(line, text);
         const double value = StrToFloatAnySep(raw.trimmed());
         if (!(value >= rawMin_ && value <= rawMax_))
             return refused +
-                   QStringLiteral("в строке %1 значение \"%2\" вне диапазона датчика (от %3 до %4).")
+                   LoadStr(6358)
                        .arg(line, raw, QString::number(rawMin_, 'g', 15), QString::number(rawMax_, 'g', 15));
         if (wholeCodes_ && value != std::floor(value))
             return refused +
-                   QStringLiteral("в строке %1 значение \"%2\" не целое: датчик принимает коды от %3 до %4.")
+                   LoadStr(6359)
                        .arg(line, raw, QString::number(rawMin_, 'g', 15), QString::number(rawMax_, 'g', 15));
         raws.push_back(value);
         quantities.push_back(StrToFloatAnySep(quantity.trimmed()));
@@ -394,15 +393,15 @@ QString TfmCalibrate::CheckUpload() const {
         const TfmLimits::tLimitText read = HasControls(text) ? TfmLimits::tLimitText::NoNumber
                                                              : TfmLimits::ReadLimit(text.trimmed(), ends[k]);
         if (read == TfmLimits::tLimitText::NoNumber)
-            return refused + QStringLiteral("граница диапазона \"%1\" не является числом.").arg(text);
+            return refused + LoadStr(6360).arg(text);
         if (read == TfmLimits::tLimitText::Beyond)
-            return refused + QStringLiteral("граница диапазона \"%1\" вне допустимых пределов. %2")
+            return refused + LoadStr(6361)
                                  .arg(text, TfmLimits::Refusal(read));
     }
     const double min = ends[0], max = ends[1];
     // The range is the plot's: the lower end below the upper.
     if (!(min < max))
-        return refused + QStringLiteral("нижняя граница диапазона \"%1\" должна быть меньше верхней \"%2\".")
+        return refused + LoadStr(6362)
                              .arg(lbeMin->text(), lbeMax->text());
     for (size_t i = 0; i < raws.size(); ++i) {
         const QString line = QString::number(i + 1);
@@ -410,18 +409,14 @@ QString TfmCalibrate::CheckUpload() const {
         // An ADC's table is read between neighbouring points: each raw value above the one before.
         // Any table gives each raw value one quantity.
         if (rising_ && i > 0 && !(raws[i] > raws[i - 1]))
-            return refused + QStringLiteral(
-                                 "в строке %1 значение \"%2\" не больше значения в строке %3: "
-                                 "значения таблицы должны возрастать.")
+            return refused + LoadStr(6363)
                                  .arg(line, raw, QString::number(i));
         for (size_t j = 0; j < i; ++j)
             if (raws[j] == raws[i])
-                return refused + QStringLiteral(
-                                     "в строке %1 значение \"%2\" повторяет строку %3: у каждого "
-                                     "значения таблицы одна величина.")
+                return refused + LoadStr(6364)
                                      .arg(line, raw, QString::number(j + 1));
         if (!(quantities[i] >= min && quantities[i] <= max))
-            return refused + QStringLiteral("в строке %1 величина \"%2\" вне диапазона от \"%3\" до \"%4\".")
+            return refused + LoadStr(6365)
                                  .arg(line, quantity, lbeMin->text(), lbeMax->text());
     }
     return QString();
@@ -491,8 +486,7 @@ void TfmCalibrate::WriteToSensor(TfmCalibrate* open, TTimer* sender, TfmMeasureM
     };
     const auto lost = [&] {
         if (!self) return;
-        MessageBox(QStringLiteral("Таблица не записана в датчик: датчик не подключен.\r\n"
-                                  "Подключите датчик и нажмите OK ещё раз."),
+        MessageBox(LoadStr(6366),
                    LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
         if (dialog) dialog->UploadEnded(false);
     };

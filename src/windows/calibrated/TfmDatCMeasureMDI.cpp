@@ -330,7 +330,7 @@ void TfmDatCMeasureMDI::LoadTable() {
 
     if (!PumpUntil([&self] { return !self || !self->FCalibrate || !self->FCalibrate->Reading(); },
                    TableWaitMs))
-        throw Exception(QStringLiteral("Калибровочная таблица не получена от датчика."));
+        throw Exception(LoadStr(6367));
     if (!self || !FCalibrate) return;
 
     FCalMin = StrToFloatAnySep(FCalibrate->lbeMin->text().trimmed());
@@ -348,7 +348,7 @@ void TfmDatCMeasureMDI::LoadTable() {
 // ---- editing ----
 
 void TfmDatCMeasureMDI::acCalibrateTableExecute() {
-    const int answer = MessageBox(QStringLiteral("Изменить пользовательскую таблицу?"), LoadStr(20001),
+    const int answer = MessageBox(LoadStr(6344), LoadStr(20001),
                                   MB_YESNOCANCEL | MB_ICONQUESTION | MB_LAB_STYLE);
     if (answer != IDYES && answer != IDNO) return;
     FTable = answer == IDYES ? 'U' : 'B';

@@ -49,7 +49,7 @@ void Warn(const QString& text) {
 void ShowError(const QString& message) {
     QString text = message;
     if (!text.isEmpty() && text.back() > u'.') text += u'.';
-    MessageBox(text, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
+    MessageBox(text, LoadStr(5100), MB_OK | MB_ICONERROR);
 }
 
 #define CAMERA_ACTION(member) TARVEL_ACTION(TfmCamera, member)
@@ -455,14 +455,14 @@ void TfmCamera::acViewSetupExecute() {
     if (!FCaptureManager) return;
     // A cancelled choice is no failure.
     if (IsFailure(FCaptureManager->DisplayVideoCapturePinPropertyPage(this)))
-        Warn(QStringLiteral("Невозможно изменить параметры видеопотока."));
+        Warn(LoadStr(6300));
     FitPreview();
 }
 
 void TfmCamera::acViewSourceExecute() {
     if (!FCaptureManager) return;
     if (FCaptureManager->DisplayVideoCaptureDeviceProperty(this) != S_OK)
-        Warn(QStringLiteral("Невозможно изменить параметры устройства видеозахвата."));
+        Warn(LoadStr(6301));
     FitPreview();
 }
 
@@ -483,8 +483,7 @@ void TfmCamera::ShowCompressorSettings(const QString& compressorName) {
     FCaptureManager->ConstructGraph(false, false);
     if (FCaptureManager->DisplayVideoCompressDeviceProperty(FVideoCompress) != S_OK)
         Warn(
-            QStringLiteral("Невозможно изменить параметры сжатия видео.\nКодек не содержит настраиваемых "
-                           "параметров."));
+            LoadStr(6302));
     FitPreview();
 }
 
@@ -512,7 +511,7 @@ void TfmCamera::StartRecording() {
         if (FAviWriter) break;
         // Nothing would be written: the recording does not start. Where the old file could not be kept
         // while it is written over, another file is asked for.
-        Warn(failure + QStringLiteral("\r\nЗапись не начата."));
+        Warn(failure + LoadStr(6303));
         if (!another) return;
     }
     FRecordFileName = name;
@@ -534,12 +533,12 @@ void TfmCamera::tmWineTimerTimer() {
     if (hr == AVIERR_OK || hr == AVIERR_BADPARAM) return;  // a frame of another size is left out
     // The file keeps the frames written so far, where they can be finished; the recording ends.
     const QString reason = FAviWriter->File->errorString();
-    QString text = QStringLiteral("Ошибка записи в файл \"%1\". %2")
+    QString text = LoadStr(6304)
                        .arg(QDir::toNativeSeparators(FRecordFileName), reason);
     QString failure;
     Guard([this, &failure] { failure = StopRecording(); });
-    text += failure.isEmpty() ? QStringLiteral("\r\nЗапись остановлена.")
-                              : QStringLiteral("\r\nЗапись остановлена, записанные кадры не сохранены.");
+    text += failure.isEmpty() ? LoadStr(6305)
+                              : LoadStr(6306);
     // The frame's tick is no place to wait for the person: the box is shown once it is over.
     ReportAfterPass(this, text, tPassReportKind::Warning);
 }
@@ -577,7 +576,7 @@ void TfmCamera::acViewSaveExecute() {
         if (frame.isNull()) throw Exception(QString());
         WritePictureFile(name, frame);
     } catch (const Exception& e) {
-        QString text = QStringLiteral("Невозможно сохранить изображение в файл \"%1\".")
+        QString text = LoadStr(6307)
                            .arg(QDir::toNativeSeparators(name));
         if (!e.Message().isEmpty()) text += QStringLiteral("\r\n") + e.Message();
         Warn(text);

@@ -141,7 +141,7 @@ void TfmCamera::ShowCurrentFrame() {
     if (index >= FAviInfo.Length && FAviInfo.Length > 0) index = FAviInfo.Length - 1;
     QImage frame;
     if (FAviReader->ReadFrame(index, &frame) != AVIERR_OK)
-        throw Exception(QStringLiteral("Невозможно получить кадр AVI."));
+        throw Exception(LoadStr(6308));
     Image1->SetPicture(frame);
 }
 
@@ -152,25 +152,25 @@ void TfmCamera::OpenAviReader() {
     if (hr != AVIERR_OK) {
         switch (hr) {
             case AVIERR_BADFORMAT:
-                throw Exception(QStringLiteral("Файл не удалось прочитать."));
+                throw Exception(LoadStr(6309));
             case AVIERR_MEMORY:
-                throw Exception(QStringLiteral("Файл не удалось открыть: недостаточно памяти."));
+                throw Exception(LoadStr(6310));
             case AVIERR_FILEREAD:
-                throw Exception(QStringLiteral("При чтении файла произошла ошибка диска."));
+                throw Exception(LoadStr(6311));
             case AVIERR_FILEOPEN:
-                throw Exception(QStringLiteral("При открытии файла произошла ошибка диска."));
+                throw Exception(LoadStr(6312));
             default:
                 throw Exception(
-                    QStringLiteral("Неизвестная ошибка файла AVI. Код ошибки: %1").arg(qint32(hr)));
+                    LoadStr(6313).arg(qint32(hr)));
         }
     }
     FAviInfo = tAviFileInfo();
     FAviInfo = reader.Info();
-    if (!reader.HasVideoStream()) throw Exception(QStringLiteral("Ошибка получения видеопотока AVI."));
+    if (!reader.HasVideoStream()) throw Exception(LoadStr(6314));
     if (!reader.CanDecompress())
-        throw Exception(QStringLiteral("Невозможно подготовить распаковку видеокадров."));
+        throw Exception(LoadStr(6315));
     if (FAviInfo.Length == 0 || reader.FrameCount() == 0)
-        throw Exception(QStringLiteral("Невозможно открыть видео \"%1\": в файле нет кадров.")
+        throw Exception(LoadStr(6316)
                             .arg(QDir::toNativeSeparators(FFileName)));
     FAviReader = std::move(opened);
 }
@@ -256,20 +256,19 @@ QString PictureRefusal(const QImageReader& loader, const QSize& size) {
     const qint64 limitMb = QImageReader::allocationLimit();
     // The loader holds every picture as 4 bytes a point, within its allocation limit.
     if (size.isValid() && limitMb > 0 && qint64(size.width()) * size.height() * 4 > limitMb * 1024 * 1024)
-        return QStringLiteral(
-                   "изображение %1 × %2 точек слишком велико (в памяти допускается не более %3 МБ).")
+        return LoadStr(6317)
             .arg(size.width())
             .arg(size.height())
             .arg(limitMb);
     switch (loader.error()) {
         case QImageReader::FileNotFoundError:
-            return QStringLiteral("файл не найден.");
+            return LoadStr(6318);
         case QImageReader::DeviceError:
-            return QStringLiteral("ошибка чтения файла.");
+            return LoadStr(6319);
         case QImageReader::UnsupportedFormatError:
-            return QStringLiteral("формат файла не поддерживается.");
+            return LoadStr(6320);
         default:
-            return QStringLiteral("данные изображения повреждены.");
+            return LoadStr(6321);
     }
 }
 
@@ -282,7 +281,7 @@ void TfmCamera::OpenPicture(const QString& fileName) {
         QImageReader loader(fileName);
         const QSize size = HeaderSize(loader, fileName);
         if (!loader.read(&picture))
-            throw Exception(QStringLiteral("Невозможно открыть изображение \"%1\": %2")
+            throw Exception(LoadStr(6322)
                                 .arg(QDir::toNativeSeparators(fileName), PictureRefusal(loader, size)));
     } catch (...) {
         ClearFileCaption();
@@ -394,8 +393,8 @@ void TfmCamera::acFileCloseExecute() {
     Image1->SetPicture(QImage());
     // "Нет" drops the axes and the scale segment the user laid: the box closed without an answer keeps
     // them, as its default "Да" does.
-    const bool keep = MessageBox(QStringLiteral("Сохранить положение осей координат и масштабный отрезок?"),
-                                 QStringLiteral("Подтверждение"),
+    const bool keep = MessageBox(LoadStr(6323),
+                                 LoadStr(20003),
                                  MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE | MB_CLOSE_IS_DEFAULT) == IDYES;
     Figures->ClearFigures(keep);
     stbPanels[2]->clear();

@@ -16,6 +16,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "PictureFile.h"
+#include "StringTable.h"
 #include "TfmCamera.h"
 #include "tAxis.h"
 #include "tFigureEditor.h"
@@ -24,7 +25,7 @@ namespace {
 
 // The program's error box for a failure of a handler.
 void ShowHandlerError(const QString& message) {
-    MessageBox(message, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
+    MessageBox(message, LoadStr(5100), MB_OK | MB_ICONERROR);
 }
 
 void Guarded(const std::function<void()>& f) {

@@ -146,7 +146,7 @@ bool TfmG577::AskWholeNumber(const tTypedNumber& field, const QString& prompt, Q
 }
 
 void TfmG577::sbEditPeriodClick() {
-    if (!AskWholeNumber(kPeriodField, QStringLiteral("Введите период измерений, с:"), lbePeriod)) return;
+    if (!AskWholeNumber(kPeriodField, LoadStr(6380), lbePeriod)) return;
     const int p = Period();
     Plot0->BottomAxis()->SetMinMax(0, p);
     Plot1->BottomAxis()->SetMinMax(0, CountsSpan(p));
@@ -155,11 +155,11 @@ void TfmG577::sbEditPeriodClick() {
 }
 
 void TfmG577::sbCountClick() {
-    AskWholeNumber(kCountField, QStringLiteral("Введите количество измерений: "), lbeCount);
+    AskWholeNumber(kCountField, LoadStr(6381), lbeCount);
 }
 
 void TfmG577::sbIntervalClick() {
-    AskWholeNumber(kMultiplierField, QStringLiteral("Введите множитель: "), lbeInterval);
+    AskWholeNumber(kMultiplierField, LoadStr(6382), lbeInterval);
 }
 
 void TfmG577::SetXLimits(double, double) {}

@@ -108,17 +108,17 @@ void TfmF147::AskTemperature(QToolButton* button, const QString& prefix, const Q
 }
 
 void TfmF147::sbTempClick() {
-    AskTemperature(sbTemp, kF147Prefix, QStringLiteral("Введите значение поддерживаемой температуры :"),
+    AskTemperature(sbTemp, kF147Prefix, LoadStr(6368),
                    QStringLiteral("TEMP_LIM"));
 }
 
 void TfmF147::sbLowClick() {
-    AskTemperature(sbLow, kLowPrefix, QStringLiteral("Введите минимальное значение температуры :"),
+    AskTemperature(sbLow, kLowPrefix, LoadStr(6369),
                    QStringLiteral("TEMP_LOW"));
 }
 
 void TfmF147::sbHighClick() {
-    AskTemperature(sbHigh, kHighPrefix, QStringLiteral("Введите максимальное значение температуры :"),
+    AskTemperature(sbHigh, kHighPrefix, LoadStr(6370),
                    QStringLiteral("TEMP_HIGH"));
 }
 

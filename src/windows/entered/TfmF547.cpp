@@ -74,7 +74,7 @@ void TfmF547::sbTempClick() {
     QString text = sbTemp->text().section(u'=', 1);
     static const tTypedNumber room{QStringLiteral("Комнатная температура, °C"), 10, 40, 1};
     double t = 0;
-    if (!room.Ask(LoadStr(20005), QStringLiteral("Введите комнатную температуру, °C:"), text, &t)) return;
+    if (!room.Ask(LoadStr(20005), LoadStr(6371), text, &t)) return;
     const QString value = tEnteredInput::WithPoint(QStringLiteral("0.0"), t);
     QPointer<TfmF547> self(this);
     SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);

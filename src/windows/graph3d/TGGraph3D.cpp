@@ -19,6 +19,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "TGG3DControl.h"
+#include "StringTable.h"
 
 namespace {
 
@@ -235,8 +236,8 @@ void TGGraph3D::paintEvent(QPaintEvent* event) {
             QMetaObject::invokeMethod(
                 this,
                 [] {
-                    MessageBox(QStringLiteral("Ошибка инициализации OpenGL."),
-                               QStringLiteral("Ошибка трёхмерного графика"), MB_OK);
+                    MessageBox(LoadStr(6383),
+                               LoadStr(6384), MB_OK);
                 },
                 Qt::QueuedConnection);
     }

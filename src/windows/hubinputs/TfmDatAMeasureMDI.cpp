@@ -256,7 +256,7 @@ void TfmDatAMeasureMDI::acCalibrateCorrectionExecute() {
     // Taken from volumes of up to a litre, so no more than a litre either way.
     static const tTypedNumber correction{QStringLiteral("Коррекция объема, мл"), -1000, 1000, 2};
     double v = 0;
-    if (!correction.Ask(QStringLiteral("Ввод данных"), QStringLiteral("Введите коррекцию объема, мл:"), text,
+    if (!correction.Ask(LoadStr(20005), LoadStr(6385), text,
                         &v))
         return;
     FCorrection = v;

@@ -41,9 +41,6 @@ enum { kAgainstTime = 0, kByPress = 1, kVariableStep = 2, kEnteredAbscissa = 3 }
 
 const QString kRowFormat = QStringLiteral("0.0##");
 
-// What the log's failure box adds: the log has stopped, the measurement goes on.
-constexpr char kLogStopped[] = "Запись журнала в файл остановлена, измерения продолжаются.";
-
 }  // namespace
 
 TfmL547::TfmL547(QWidget* owner) : TfmDatCMeasureMDI(owner) {
@@ -348,7 +345,7 @@ void TfmL547::UpdateLog() {
         // devices' data is over, so that no device waits for the person.
         log_.reset();
         logName_.clear();
-        ReportAfterPass(this, e.Message() + QStringLiteral("\r\n") + QString::fromUtf8(kLogStopped));
+        ReportAfterPass(this, e.Message() + QStringLiteral("\r\n") + LoadStr(6389));
     }
 }
 

@@ -147,7 +147,7 @@ void TfmIonMeter::ReadTableReply(int channel, const QString& reply, QToolButton*
     else if (reply == QLatin1String("U"))
         user->setChecked(true);
     else
-        MessageBox(QStringLiteral("Неизвестный ответ на Table%1.").arg(channel), LoadStr(20001),
+        MessageBox(LoadStr(6342).arg(channel), LoadStr(20001),
                    MB_ICONWARNING | MB_LAB_STYLE);
     handled = true;
 }

@@ -291,7 +291,7 @@ void TfmV0U9::Init() {
 
 void TfmV0U9::cbCh0Change() {
     const int index = cbCh0->currentIndex();
-    if (index < 0 || index > 3) throw Exception(QStringLiteral("Неизвестное состояние датчика."));
+    if (index < 0 || index > 3) throw Exception(LoadStr(6343));
     chAddition->setEnabled(index == 0);
     chAddition->setChecked(false);
     chAdditionClick();
@@ -315,7 +315,7 @@ void TfmV0U9::tbCh0UserClick() {
 }
 
 void TfmV0U9::acToolsCalibrateExecute() {
-    const int answer = MessageBox(QStringLiteral("Изменить пользовательскую таблицу?"), LoadStr(20001),
+    const int answer = MessageBox(LoadStr(6344), LoadStr(20001),
                                   MB_YESNOCANCEL | MB_ICONQUESTION | MB_LAB_STYLE);
     if (answer != IDYES && answer != IDNO) return;
     FTable = answer == IDYES ? 'U' : 'B';
@@ -334,7 +334,7 @@ void TfmV0U9::chAdditionClick() {
 double TfmV0U9::AdditionIncrement() const {
     const double co = Number(lbeCo), vo = Number(lbeVo), vx = Number(lbeVx);
     if (vx + vo == 0)
-        throw EConvertError(QStringLiteral("Vx + Vo = 0: приращение концентрации не определено."));
+        throw EConvertError(LoadStr(6345));
     return co * vo / (vx + vo);
 }
 
@@ -345,8 +345,7 @@ bool TfmV0U9::InputsAccepted() {
 void TfmV0U9::bbSetClick() {
     if (!InputsAccepted()) return;
     lbeDeltaC->setText(FormatFloat(kResultFormat, AdditionIncrement()));
-    MessageBox(QStringLiteral("Запустите измерения, Погрузите электроды в пробу и\r\nкогда показания "
-                              "стабилизируются, нажмите кнопку «Запомнить»"),
+    MessageBox(LoadStr(6346),
                LoadStr(20002), MB_OK | MB_ICONINFORMATION | MB_LAB_STYLE);
 }
 
@@ -366,12 +365,12 @@ void TfmV0U9::ComputeAddition() {
 
 void TfmV0U9::bbSaveClick() {
     if (bbSet->isEnabled()) {
-        MessageBox(QStringLiteral("Запустите измерения для работы с методом добавок."), LoadStr(20001),
+        MessageBox(LoadStr(6347), LoadStr(20001),
                    MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
     if (lbeDeltaC->text().isEmpty()) {
-        MessageBox(QStringLiteral("Установите характеристики проб и раствора для работы с методом добавок."),
+        MessageBox(LoadStr(6348),
                    LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
@@ -403,7 +402,7 @@ void TfmV0U9::bbSaveClick() {
 
 void TfmV0U9::pnAdditionDblClick() {
     pnAdditionTag = !pnAdditionTag;
-    MessageBox(pnAdditionTag ? QStringLiteral("Тест") : QStringLiteral("Реальные данные"),
+    MessageBox(pnAdditionTag ? LoadStr(6349) : LoadStr(6350),
                TarvelApplication::Title(), MB_OK | MB_LAB_STYLE);
     if (pnAdditionTag) bbSaveTag = 2;
 }

@@ -302,11 +302,11 @@ void TfmMotionSensor::acChooseCoordsExecute() {
 void TfmMotionSensor::SendZeroRow(const QString& row, int replyLen) {
     // A row goes to the sensor as typed; a control character would end or split the command.
     if (HasControlCharacter(row)) {
-        MessageBox(QStringLiteral("Строка \"") +
+        MessageBox(LoadStr(6372) +
                        QString(row).replace(QRegularExpression(QStringLiteral("[\\x00-\\x1F\\x7F]")),
                                             QStringLiteral("?")) +
-                       QStringLiteral("\" содержит управляющий символ и не отправлена датчику."),
-                   QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR | MB_LAB_STYLE);
+                       LoadStr(6373),
+                   LoadStr(20000), MB_OK | MB_ICONERROR | MB_LAB_STYLE);
         return;
     }
     SendCommand(row, replyLen);

@@ -69,7 +69,7 @@ void TfmR273::sbOffsetClick() {
     // A shift of the times by up to a second either way.
     static const tTypedNumber offset{QStringLiteral("Смещение времени, мс"), -1000, 1000, 1};
     double value = 0;
-    if (!offset.Ask(LoadStr(20005), QStringLiteral("Введите смещение времени, мс:"), text, &value)) return;
+    if (!offset.Ask(LoadStr(20005), LoadStr(6374), text, &value)) return;
     FTimeOffset = value;
     // The caption shows the offset with a point whatever the locale's separator.
     const tDecimalPoint point;

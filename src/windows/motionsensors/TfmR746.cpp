@@ -63,7 +63,7 @@ void TfmR746::ShowMovingAtStart() {
 
 void TfmR746::acToolsIntegralExecute() {
     if (!LineMarker0->Visible() || !StaticMarker0->Visible()) {
-        MessageBox(QStringLiteral("Выберите интервал для интеграрования"), QStringLiteral("Внимание"),
+        MessageBox(LoadStr(6375), LoadStr(20001),
                    MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
         return;
     }
@@ -81,5 +81,5 @@ void TfmR746::acToolsIntegralExecute() {
         text +=
             QString::fromLatin1(names[i]) + FormatFloat(QStringLiteral("0.00"), sum) + QStringLiteral("\r\n");
     }
-    MessageBox(text, QStringLiteral("Информация"), MB_OK | MB_ICONINFORMATION | MB_LAB_STYLE);
+    MessageBox(text, LoadStr(20002), MB_OK | MB_ICONINFORMATION | MB_LAB_STYLE);
 }

@@ -6,6 +6,7 @@
 #include "FormatFloat.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 // The window's questions to its block about the channels: the channel the block reports, each
@@ -37,7 +38,7 @@ void TfmMultiChannel::RegisterChannelAnswers() {
 int TfmMultiChannel::SourceChannel(const QString& text, bool& ok) const {
     const int n = text.trimmed().toInt(&ok, 10);
     if (ok && (n < 0 || n >= static_cast<int>(FChannels.size())))
-        throw Exception(QStringLiteral("Неизвестный подканал."));
+        throw Exception(LoadStr(6376));
     return n;
 }
 

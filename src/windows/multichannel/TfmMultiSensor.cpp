@@ -26,6 +26,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "StringTable.h"
 #include "Utils.h"
 
 std::function<bool(QWidget* owner, int tag, TfmMultiSensor::tLink& link)> TfmMultiSensor::FindLink;
@@ -91,7 +92,7 @@ int TfmMultiSensor::EntryOfChannel(int channel) const {
 void TfmMultiSensor::Init() {
     tLink link;
     if (!FindLink || !FindLink(Owner(), Tag, link))
-        throw Exception(QStringLiteral("Невозможно получить устройство."));
+        throw Exception(LoadStr(6377));
     int n = link.ports;
     if (link.name == u"LD47" || link.name == u"LD49") n += 5;
 

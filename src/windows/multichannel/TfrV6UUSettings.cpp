@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "StringList.h"
 #include "Utils.h"
+#include "StringTable.h"
 #include "tVoltageKind.h"
 
 TfrV6UUSettings::TfrV6UUSettings(QWidget* parent) : TfrSettings(parent) {
@@ -36,7 +37,7 @@ void TfrV6UUSettings::GetApplyScript(QStringList* lines) {
     if (!lines) return;
     lines->clear();
     const QString command = tVoltageKind::Command(cbSignal->currentIndex());
-    if (command.isEmpty()) throw Exception(QStringLiteral("Неизвестный тип сигнала."));
+    if (command.isEmpty()) throw Exception(LoadStr(6378));
     lines->append(QStringLiteral("0,") + command);
     lines->append(QStringLiteral("39,MIN_VALUE=?"));
     lines->append(QStringLiteral("39,MAX_VALUE=?"));
@@ -67,6 +68,6 @@ TfrV673Settings::TfrV673Settings(QWidget* parent) : TfrV6UUSettings(parent) {
 
 void TfrV673Settings::GetApplyScript(QStringList* lines) {
     if (!lines) return;
-    if (cbRange->currentIndex() < 0) throw Exception(QStringLiteral("Неизвестный диапазон."));
+    if (cbRange->currentIndex() < 0) throw Exception(LoadStr(6379));
     TfrV6UUSettings::GetApplyScript(lines);
 }

@@ -35,7 +35,7 @@ void RequireWhole(const QString& text, int min) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     if (!ok || v < min)
-        throw EConvertError(QStringLiteral("'%1' не является допустимым целым числом.").arg(text));
+        throw EConvertError(LoadStr(6117).arg(text));
 }
 
 }  // namespace

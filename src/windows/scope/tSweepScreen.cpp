@@ -171,7 +171,7 @@ bool tSweepScreen::TakeLevelReply(const QString& reply, bool& handled) {
     if (reply.size() == 1) {
         const char16_t c = reply.at(0).unicode();
         if (c != 0 && c != 1 && c != u'0' && c != u'1') {
-            MessageBox(QStringLiteral("Неизвестный ответ на LEVEL."), LoadStr(20001),
+            MessageBox(LoadStr(6388), LoadStr(20001),
                        MB_ICONWARNING | MB_LAB_STYLE);
             return false;
         }

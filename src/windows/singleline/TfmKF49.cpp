@@ -18,6 +18,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tBarControls.h"
+#include "StringTable.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void TfmKF49::OnGetUnits(const QString&, const QString& reply, bool& handled) {
 
 void TfmKF49::cbRangeChange() {
     const int index = cbRange->currentIndex();
-    if (index < 0 || index > 1) throw Exception(QStringLiteral("Неизвестный диапазон!"));
+    if (index < 0 || index > 1) throw Exception(LoadStr(6386));
     SendCommand(QStringLiteral("RANGE=") + QString::number(index), CMD_REPLY_NONE);
 }
 

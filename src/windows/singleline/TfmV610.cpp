@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "tBarControls.h"
 #include "tVoltageKind.h"
+#include "StringTable.h"
 
 TfmV610::TfmV610(QWidget* owner) : TfmF749(owner) {
     setObjectName(QStringLiteral("fmV610"));
@@ -31,7 +32,7 @@ void TfmV610::EnableChoices(bool enabled) {
 void TfmV610::cbVoltageChange(QObject* sender) {
     if (!qobject_cast<QComboBox*>(sender)) return;
     const QString command = tVoltageKind::Command(cbVoltage->currentIndex());
-    if (command.isEmpty()) throw Exception(QStringLiteral("Неверный номер напряжения."));
+    if (command.isEmpty()) throw Exception(LoadStr(6387));
     SendCommand(command, CMD_REPLY_NONE);
 }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "Dialogs.h"
-
-const char* const tTypedCommandText::kRefusal =
-    "Введённый текст содержит управляющий символ и не может быть передан датчику.";
+#include "StringTable.h"
 
 bool tTypedCommandText::HasControlCharacter(const QString& text) {
     return std::any_of(text.begin(), text.end(),
@@ -14,6 +12,6 @@ bool tTypedCommandText::HasControlCharacter(const QString& text) {
 
 bool tTypedCommandText::Accept(const QString& text) {
     if (!HasControlCharacter(text)) return true;
-    MessageBox(QString::fromUtf8(kRefusal), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR | MB_LAB_STYLE);
+    MessageBox(LoadStr(6390), LoadStr(20000), MB_OK | MB_ICONERROR | MB_LAB_STYLE);
     return false;
 }

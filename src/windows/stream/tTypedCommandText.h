@@ -9,5 +9,4 @@ public:
     static bool HasControlCharacter(const QString& text);
     // True when the text may be sent; otherwise the user is told why not and false is returned.
     static bool Accept(const QString& text);
-    static const char* const kRefusal;
 };
