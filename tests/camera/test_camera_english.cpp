@@ -5,12 +5,12 @@
 // captioned with it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -204,8 +204,8 @@ TEST(CameraEnglish, ItsBoxesAndPromptsSpeakEnglish) {
     ASSERT_TRUE(english.Active());
     TestFolder folder;
     ScriptedAnswerer answers;
-    ASSERT_NO_FATAL_FAILURE(InstallCameras(folder, "[camera]\nname = " + kCameraName.toUtf8() +
-                                                       "\nid = demo-1\nformats = 640x480@25\n"));
+    ASSERT_NO_FATAL_FAILURE(InstallCameras(
+        folder, "[camera]\nname = " + kCameraName.toUtf8() + "\nid = demo-1\nformats = 640x480@25\n"));
     const QString video = folder.Path(QStringLiteral("v.avi"));
     ASSERT_TRUE(WriteVideo(video, 20));
     const QString garbageVideo = folder.Path(QStringLiteral("g.avi"));

@@ -259,17 +259,17 @@ TEST(HubAnalogInput, CorrectionBox) {
     win.w->FCorrection = 12.4;
     // Confirmed unchanged: the correction as shown, rounded to the model's format.
     win.answers.AnswerText(QStringLiteral("12"));
-    win.w->acCalibrateCorrectionExecute();
+    EXPECT_TRUE(win.w->alCorrection->Trigger(win.w->acCalibrateCorrection));
     ASSERT_EQ(win.answers.Calls().size(), 1u);
     EXPECT_EQ(win.answers.Calls()[0].caption, QStringLiteral("Ввод данных"));
     EXPECT_EQ(win.answers.Calls()[0].text, QStringLiteral("Введите коррекцию объема, мл:"));
     EXPECT_EQ(win.answers.Calls()[0].value, QStringLiteral("12"));
     EXPECT_EQ(win.w->FCorrection, 12);
     win.answers.AnswerText(QStringLiteral("not a number"));
-    win.w->acCalibrateCorrectionExecute();
+    EXPECT_TRUE(win.w->alCorrection->Trigger(win.w->acCalibrateCorrection));
     EXPECT_EQ(win.w->FCorrection, 12);
     win.answers.Cancel();
-    win.w->acCalibrateCorrectionExecute();
+    EXPECT_TRUE(win.w->alCorrection->Trigger(win.w->acCalibrateCorrection));
     EXPECT_EQ(win.w->FCorrection, 12);
 }
 

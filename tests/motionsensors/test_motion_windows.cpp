@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "../framework/FrameworkTestSupport.h"
+#include "ActionList.h"
 #include "Dialogs.h"
 #include "LabMessages.h"
 #include "SeparatorScope.h"
@@ -403,7 +404,7 @@ TEST(MotionWindows, ZeroDialogReadsRowsPollsReadingsAndSendsRowsOnOk) {
         w->FSetZero->vleData->SetValue("ZERO_Z", QStringLiteral("3"));
         w->FSetZero->accept();
     });
-    w->acToolsSetZeroExecute();
+    EXPECT_TRUE(w->alMotion->Trigger(w->acToolsSetZero));
     EXPECT_EQ(w->FSetZero, nullptr);
     EXPECT_FALSE(w->tmZero->Enabled());
     EXPECT_EQ(shownX, "1.5");

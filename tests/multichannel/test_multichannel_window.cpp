@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 
+#include "ActionList.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FrameworkTestSupport.h"
@@ -275,8 +276,8 @@ TEST(HubEngine, KeyPressModeTakesOnePointPerChannel) {
     h.w->OnMeasureStart();
     EXPECT_TRUE(h.w->acPointsSetPoint->isEnabled());
     for (int c = 0; c < 3; ++c) h.Feed(c, {10});
-    h.w->acPointsSetPointExecute();
-    h.w->acPointsSetPointExecute();
+    EXPECT_TRUE(h.w->alPoints->Trigger(h.w->acPointsSetPoint));
+    EXPECT_TRUE(h.w->alPoints->Trigger(h.w->acPointsSetPoint));
     EXPECT_DOUBLE_EQ(h.w->FAbscissa, 2);
     for (int c = 0; c < 3; ++c) h.Feed(c, {20});
     for (int c = 0; c < 3; ++c) h.Feed(c, {30});
@@ -387,7 +388,7 @@ TEST(HubSettings, ApplyRunsEachPageOnItsChannel) {
 
     size_t before = h.relay.Sent.size();
     h.answers.Cancel();
-    h.w->acToolsSettingsExecute();
+    EXPECT_TRUE(h.w->alSettings->Trigger(h.w->acToolsSettings));
     EXPECT_EQ(h.relay.Sent.size(), before);
 
     // The tuning request is ticked while the dialog is open (opening clears it); then OK.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 
+#include "ActionList.h"
 #include "Experiment.h"
 #include "FormatSignificant.h"
 #include "NumberFormat.h"
@@ -70,7 +71,7 @@ TEST_P(ExponentialFit, FitsBetweenTheMarkersOrTellsWhy) {
     win.w->StaticMarker0->SetTag(std::max(c.staticTag, 0));
     win.w->LineMarker0->SetVisible(c.movingTag >= 0);
     win.w->LineMarker0->SetTag(std::max(c.movingTag, 0));
-    win.w->acToolsHyperbolExecute();
+    EXPECT_TRUE(win.w->alCalc->Trigger(win.w->acToolsHyperbol));
     if (!c.message.isEmpty()) {
         ASSERT_EQ(win.answers.Calls().size(), 1u);
         EXPECT_EQ(win.answers.Calls()[0].text, c.message);
@@ -170,7 +171,7 @@ TEST(PressureWindow, FitToolAfterAMeasurementAndTheLegendBoxDrawn) {
     win.w->StaticMarker0->SetTag(0);
     win.w->LineMarker0->SetVisible(true);
     win.w->LineMarker0->SetTag(5);
-    win.w->acToolsHyperbolExecute();
+    EXPECT_TRUE(win.w->alCalc->Trigger(win.w->acToolsHyperbol));
     EXPECT_GT(silverInBoxCorner(), 100);
 
     // A new measurement drops the fit.
