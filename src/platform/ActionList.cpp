@@ -209,9 +209,12 @@ bool TActionList::Trigger(QAction* action) {
     if (!suspended_) Update(*e);
     if (!action->isEnabled()) return false;
     TriggerWatch watch{action, false};
-    TriggerWatch* outer = std::exchange(g_watch, &watch);
+    // (the watch of an outer press comes back also when the handler's failure ends this one)
+    const struct Restore {
+        TriggerWatch* outer;
+        ~Restore() { g_watch = outer; }
+    } restore{std::exchange(g_watch, &watch)};
     action->trigger();
-    g_watch = outer;
     return watch.ran;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 
+#include "ActionList.h"
 #include "CalibratedTestSupport.h"
 #include "Dialogs.h"
 #include "EnglishMode.h"
@@ -27,7 +28,7 @@ TEST(CalibrationEnglish, TheTableDialogSpeaksEnglish) {
         russian = RussianTexts(d);
         d->bbCancel->click();
     });
-    s.window->acCalibrateTableExecute();
+    EXPECT_TRUE(s.window->alCalibrate->Trigger(s.window->acCalibrateTable));
     EXPECT_EQ(title, QStringLiteral("Calibration"));
     EXPECT_EQ(keys, QStringLiteral("Value"));
     EXPECT_EQ(values, QStringLiteral("Quantity"));

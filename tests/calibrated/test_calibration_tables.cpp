@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "ActionList.h"
 #include "CalibratedTestSupport.h"
 #include "Exceptions.h"
 #include "FrameworkTestSupport.h"
@@ -52,7 +53,7 @@ QStringList OpenTable(SimSensorWindow& s, std::function<void(TfmCalibrate*)> act
         rows = d->Rows();
         act(d);
     });
-    s.window->acCalibrateTableExecute();
+    EXPECT_TRUE(s.window->alCalibrate->Trigger(s.window->acCalibrateTable));
     return rows;
 }
 

@@ -338,7 +338,7 @@ TEST_F(ReportFixture, TheBoxesOfCommonFaultsSpeakEnglishInEnglishMode) {
              RunShown([&] { report()->SaveAs(); });
          },
          QStringLiteral("Cannot create the file \"%1\". This is not a regular file.").arg(taken)},
-        {"no device connected", [&] { main->acMeasureIDExecute(); },
+        {"no device connected", [&] { EXPECT_TRUE(main->alMain->Trigger(main->acMeasureID)); },
          QStringLiteral("No measuring devices are connected.")},
         {"a font size that is no number",
          [&] {

@@ -273,7 +273,9 @@ TEST(ProcessFit, PointsOfNoNumberTakeNoPart) {
     onePoints->AddXY(2, nan);
     ScriptedAnswerer boxes;
     ASSERT_TRUE(one->alMain->Trigger(one->acChartCalcSum));
-    one->acChartCalcCoeffExecute();  // (not offered for one point: the handler itself)
+    // Not offered for one point: a press does nothing, and the handler itself warns.
+    EXPECT_FALSE(one->alMain->Trigger(one->acChartCalcCoeff));
+    one->acChartCalcCoeffExecute();
     ASSERT_EQ(boxes.Calls().size(), 2u);
     EXPECT_EQ(boxes.Calls()[0].text, "Невозможно площадь под кривой.\r\nПричина: Недостаточно данных.");
     EXPECT_EQ(boxes.Calls()[1].text,

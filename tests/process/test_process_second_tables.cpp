@@ -261,10 +261,13 @@ TEST(ProcessSpring, StatisticsTooNarrowForACommandStayUnchanged) {
         QWidget* chart = qobject_cast<QWidget*>(w->FindComponentByName(QStringLiteral("tsChart")));
         w->pcProcess->setCurrentWidget(chart);
         const Beeps beeps;
-        if (c.fromChart)
-            w->acChartAddStatExecute();  // (disabled without a drawn curve, as above)
-        else
+        if (c.fromChart) {
+            // Disabled without a drawn curve, as above: a press does nothing; the handler itself.
+            EXPECT_FALSE(w->alMain->Trigger(w->acChartAddStat));
+            w->acChartAddStatExecute();
+        } else {
             ASSERT_TRUE(w->alMain->Trigger(w->acTableAddStat1));
+        }
         EXPECT_EQ(w->jvmdStat->RecordCount(), 1);
         for (int i = 0; i < w->jvmdStat->FieldCount(); ++i)
             EXPECT_FALSE(w->jvmdStat->StoredValue(0, i).isValid());

@@ -430,7 +430,7 @@ TEST_F(ProcessSetup, AxisLimitOutOfItsRangeIsRefusedByOk) {
             focused = edit->hasFocus() || a->focusWidget() == edit;
             if (open) QTest::mouseClick(a->bbCancel, Qt::LeftButton);
         });
-        d.acChart0XExecute();
+        EXPECT_TRUE(d.alMain->Trigger(d.acChart0X));
         if (c.taken) {
             EXPECT_FALSE(open);
             EXPECT_TRUE(answers.Calls().empty());
@@ -512,7 +512,12 @@ TEST_F(ProcessSetup, AChartPartUnderAnotherNameIsNamed) {
         return QString();
     };
     d.FindComponentByName("Plot1")->setObjectName("renamed plot");
-    EXPECT_TRUE(fault([&] { d.acChart0XExecute(); }).contains("Plot1"));
+    // The axis button pressed: the fault reaches the failure display, as the program's box shows it.
+    QString shown;
+    TActionList::SetFailureDisplay([&shown, &fault] { shown = fault([] { throw; }); });
+    d.alMain->Trigger(d.acChart0X);
+    TActionList::SetFailureDisplay(nullptr);
+    EXPECT_TRUE(shown.contains("Plot1")) << shown.toStdString();
     d.FindComponentByName("tsChart1")->setObjectName("renamed page");
     EXPECT_TRUE(fault([&] { d.udChartCountChangingEx(1); }).contains("tsChart1"));
     EXPECT_EQ(d.FChartDefs.size(), 2u);
