@@ -16,6 +16,7 @@
 
 #include "../framework/FrameworkTestSupport.h"
 #include "../framework/MemoryProcessTable.h"
+#include "ActionList.h"
 #include "Dialogs.h"
 #include "LabMessages.h"
 #include "SeparatorScope.h"
@@ -471,7 +472,7 @@ TEST(AccGyroWindows, TheChooserListsTheSixLegendsAndSetsTheLines) {
         dialog->SetChecked(4, true);
         dialog->accept();
     });
-    w->acChooseCoordsExecute();
+    ASSERT_TRUE(w->MotionPlot.alLines->Trigger(w->MotionPlot.acChooseCoords));
     EXPECT_EQ(items, (QStringList{"Ускорение X+", "Ускорение Y+", "Ускорение Z+", "Угл. скорость X+",
                                   "Угл. скорость Y-", "Угл. скорость Z+"}));
     EXPECT_EQ(ShownLines(w), (QStringList{"Line1", "Line2", "WLine0", "WLine1", "WLine2"}));
@@ -630,6 +631,6 @@ TEST(AccGyroWindows, OffsetWindowShiftsTimesAndShowsOnlyTheRates) {
         for (int i = 0; i < dialog->List->count(); ++i) items << dialog->List->item(i)->text();
         dialog->reject();
     });
-    w->acChooseCoordsExecute();
+    ASSERT_TRUE(w->MotionPlot.alLines->Trigger(w->MotionPlot.acChooseCoords));
     EXPECT_EQ(items, (QStringList{"Угл. скорость X", "Угл. скорость Y", "Угл. скорость Z"}));
 }
