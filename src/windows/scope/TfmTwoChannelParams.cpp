@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TfmTwoChannelParams::TfmTwoChannelParams(QWidget* owner, const char* name)
@@ -67,6 +69,17 @@ void TfmTwoChannelParams::CreateChannelDisplay(QGroupBox* channels) {
     chDrawZeroLine1 = Check(channels, "chDrawZeroLine1", QString(), true);
 }
 
+std::optional<tTypedNumber> TfmTwoChannelParams::LevelField() const {
+    return std::nullopt;
+}
+
 void TfmTwoChannelParams::AddButtons() {
-    TOkCancelDialog::AddButtons(FLayout);
+    TOkCancelDialog::AddButtons(FLayout, false);
+    connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
+}
+
+void TfmTwoChannelParams::bbOKClick() {
+    const std::optional<tTypedNumber> level = LevelField();
+    if (level && !level->Confirm(cbStartupLevel->lineEdit())) return;
+    accept();
 }
