@@ -31,8 +31,10 @@ public:
     // field's box, and nothing reaches the plot. A text of an index that is not a number raises
     // EConvertError; the fields before it stay copied.
     void Refresh();
-    // The check of the limits to be fixed that Refresh makes: false, the box shown, at the first one
-    // refused (its edit takes the focus; a tick the plot has not taken yet is taken back).
+    // The check of the index window and of the limits to be fixed that Refresh makes: false, the box
+    // shown, at the first field refused (its edit takes the focus; a tick the plot has not taken yet is
+    // taken back). From and To are an index of the grid (a whole 0 .. points - 1; 0 without points),
+    // Step a whole 1 .. points - 1 (1 without points); a limit any number within ±1000000000.
     bool LimitsAccepted();
 
     void TextColorClick();
