@@ -484,3 +484,34 @@ TEST_F(SensorOnHub, ConfiguratorRefusesARowOutOfItsRange) {
         EXPECT_TRUE(sent.empty()) << sent.front();
     }
 }
+
+// Ctrl+Alt+N: a serial number typed with a control character is refused with its box and asked again
+// with the same text; the device receives only the number finally taken, as eight characters.
+TEST_F(SensorOnHub, ASerialNumberWithAControlCharacterIsAskedAgain) {
+    answers.AnswerText(QStringLiteral("12\r\nZERO"));
+    answers.Answer(IDOK);
+    answers.AnswerText(QStringLiteral("12\t"));
+    answers.Answer(IDOK);
+    answers.AnswerText(QStringLiteral("5678"));
+    const size_t from = host->Requests().size();
+    EXPECT_TRUE(window->alTools->Execute(window->acSetNumber));
+    // The serial number requests the device received since (the main window sends it once the
+    // question has ended).
+    const auto serials = [&] {
+        std::vector<std::string> out;
+        const std::vector<std::string> all = host->Requests();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].rfind("N ", 0) == 0) out.push_back(all[i]);
+        return out;
+    };
+    for (int i = 0; i < 200 && serials().empty(); ++i) QTest::qWait(10);
+    EXPECT_EQ(serials(), std::vector<std::string>{"N 00005678"});
+    const QString refusal =
+        QStringLiteral("Введённый текст содержит управляющий символ и не может быть передан датчику.");
+    ASSERT_EQ(answers.Calls().size(), 5u);
+    EXPECT_EQ(answers.Calls()[1].text, refusal);
+    EXPECT_EQ(answers.Calls()[2].value, QStringLiteral("12\r\nZERO"));
+    EXPECT_EQ(answers.Calls()[3].text, refusal);
+    EXPECT_EQ(answers.Calls()[4].value, QStringLiteral("12\t"));
+    EXPECT_EQ(window->GetSerialNumber(), QStringLiteral("5678"));
+}
