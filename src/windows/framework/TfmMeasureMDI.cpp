@@ -851,8 +851,8 @@ void TfmMeasureMDI::FindTableFields(QList<TField*>* fields, QString prefix, int 
 
 void TfmMeasureMDI::acSetNumberExecute() {
     QString value = FSerialNumber;
-    // A serial number with a control character is refused and asked again: the sensor keeps its
-    // characters, and the window's settings name their section after it.
+    // A serial number with a control character is refused and asked again: the device would keep that
+    // character in its serial number and report it as its own.
     for (;;) {
         if (!InputQuery(LoadStr(20005), LoadStr(6248), value)) return;
         if (std::none_of(value.begin(), value.end(),
