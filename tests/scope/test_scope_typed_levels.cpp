@@ -46,7 +46,8 @@ public:
 // A text typed into the field: the bad ones are refused, the ends taken and sent as `sent`.
 struct LevelCase {
     QString typed;
-    const char* sent;  // the command the taken level goes as; null for a refused one
+    const char* sent;    // the command the taken level goes as; null for a refused one
+    bool enter = false;  // confirmed with Enter in the field rather than a click on OK
 };
 
 // The three oscilloscopes on ports 0 (L149), 1 (V949) and 2 (Y747) of a simulated hub, reached through
@@ -96,7 +97,8 @@ struct ScopesOnHub : ::testing::Test {
     }
 
     // Presses the action as a click does; in the dialog it opens, reset sets good settings, the text
-    // is typed into edit as a person does (a text with a control character pasted) and OK pressed.
+    // is typed into edit as a person does (a text with a control character pasted) and OK pressed
+    // (or Enter in the field).
     // A refused text leaves one box, naming the field and range, and the dialog open on the field,
     // which Cancel then closes: the sensor received nothing from the dialog's opening on. A taken one
     // closes the dialog and its level command reaches the sensor.
@@ -126,12 +128,17 @@ struct ScopesOnHub : ::testing::Test {
                     QTest::keyClicks(edit, c.typed);
                 }
                 EXPECT_EQ(edit->text(), c.typed);
-                QTest::mouseClick(d->bbOK, Qt::LeftButton);
+                if (c.enter)
+                    QTest::keyClick(edit, Qt::Key_Return);
+                else
+                    QTest::mouseClick(d->bbOK, Qt::LeftButton);
                 calls = answers->Calls();
                 open = d->isVisible();
                 // An editable list's own edit, or the list that stands for it.
                 focused = edit->hasFocus() || d->focusWidget() == edit || d->focusWidget() == edit->parent();
                 accepted = d->result() == QDialog::Accepted;
+                // An editable list keeps no typed text among its items.
+                if (auto* list = qobject_cast<QComboBox*>(edit->parent())) EXPECT_EQ(list->count(), 0);
                 if (open) d->bbCancel->click();
             });
             ASSERT_TRUE(actions->Execute(action));
@@ -182,6 +189,7 @@ std::vector<LevelCase> Refused(std::initializer_list<const char*> outside) {
 TEST_F(ScopesOnHub, TwoChannelLevelIsACodeOfTwelveBits) {
     TfmL149* window = Open<TfmL149>(0);
     std::vector<LevelCase> cases = Refused({"-1", "4096", "2048.5"});
+    cases.push_back({"9999", nullptr, true});
     cases.push_back({"0", "START_LEVEL=0"});
     cases.push_back({"4095", "START_LEVEL=4095"});
     ExpectLevels<TfmL149_Params>(
@@ -209,17 +217,19 @@ TEST_F(ScopesOnHub, VoltageOscilloscopeLevelIsWithinTheTriggerChannelsRange) {
             return p->cbStartupLevel->lineEdit();
         },
         QStringLiteral("число от -5 до 5"), cases);
-    ExpectLevels<TfmV949_Params>(
-        window->acToolsDumbProperties, window->alTools, 1,
-        [](TfmV949_Params* p) {
-            p->cbMode->setCurrentIndex(1);
-            p->cbChStartup->setCurrentIndex(0);
-            p->cbGain0->setCurrentIndex(0);
-            p->cbGain1->setCurrentIndex(4);
-            return p->cbStartupLevel->lineEdit();
-        },
-        QStringLiteral("число от -1.65 до 1.65"),
-        {{"1.66", nullptr}, {"-2", nullptr}, {"-1.65", "START_LEVEL=0"}, {"1.65", "START_LEVEL=4095"}});
+    ExpectLevels<TfmV949_Params>(window->acToolsDumbProperties, window->alTools, 1,
+                                 [](TfmV949_Params* p) {
+                                     p->cbMode->setCurrentIndex(1);
+                                     p->cbChStartup->setCurrentIndex(0);
+                                     p->cbGain0->setCurrentIndex(0);
+                                     p->cbGain1->setCurrentIndex(4);
+                                     return p->cbStartupLevel->lineEdit();
+                                 },
+                                 QStringLiteral("число от -1.65 до 1.65"),
+                                 {{"1.66", nullptr},
+                                  {"-2", nullptr, true},
+                                  {"-1.65", "START_LEVEL=0"},
+                                  {"1.65", "START_LEVEL=4095", true}});
 }
 
 // The voltage sensor's level is in volts within the range its sensitivity gives the screen's ten
@@ -230,6 +240,8 @@ TEST_F(ScopesOnHub, VoltageSensorLevelIsWithinTheChosenRange) {
     cases.push_back({"-10", "THRESHOLD=-10"});
     cases.push_back({"10", "THRESHOLD=10"});
     cases.push_back({"2,5", "THRESHOLD=2,5"});
+    cases.push_back({"-11", nullptr, true});
+    cases.push_back({"-2,5", "THRESHOLD=-2,5", true});
     ExpectLevels<TfmY747_Params>(
         window->acSetParams, window->alTools, 2,
         [](TfmY747_Params* p) {

@@ -37,6 +37,8 @@ void TfmTwoChannelParams::CreateCommonGroups(int timeItems) {
     auto* startupForm = new QFormLayout(startup);
     cbChStartup = List(startup, "cbChStartup", {QStringLiteral("Канал №1"), QStringLiteral("Канал №2")}, 0);
     cbStartupLevel = List(startup, "cbStartupLevel", {}, -1, true);
+    // The level is a text: what is typed stays out of the list's items, a refused text too.
+    cbStartupLevel->setInsertPolicy(QComboBox::NoInsert);
     cbStartupLevel->setEditText(QStringLiteral("0"));
     cbSignalType =
         List(startup, "cbSignalType", {QStringLiteral("ВОЗРАСТАНИЕ"), QStringLiteral("УБЫВАНИЕ")}, 0);
