@@ -485,6 +485,28 @@ TEST_F(SensorOnHub, ConfiguratorRefusesARowOutOfItsRange) {
     }
 }
 
+// A row the person leaves as the sensor gave it goes back as it was, even beyond what a typed value may
+// be; a changed row is checked.
+TEST(Corrector, ARowAsTheSensorGaveItGoesBackAsItWas) {
+    ScriptedAnswerer answers;
+    TfmCorrector dialog(nullptr);
+    SetRows(dialog, {"GAIN_ST1=200", "LIMIT=5000000000", "NOISE=3"});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.vleData->setFocus();
+    dialog.vleData->setCurrentCell(2, 1);
+    QTest::keyClick(dialog.vleData, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("4"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::mouseClick(dialog.bbOK, Qt::LeftButton);
+    EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Rows(dialog.vleData), QStringList({"GAIN_ST1=200", "LIMIT=5000000000", "NOISE=4"}));
+}
+
 // Ctrl+Alt+N: a serial number typed with a control character is refused with its box and asked again
 // with the same text; the device receives only the number finally taken, as eight characters.
 TEST_F(SensorOnHub, ASerialNumberWithAControlCharacterIsAskedAgain) {

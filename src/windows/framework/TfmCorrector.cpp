@@ -72,13 +72,11 @@ void TfmCorrector::showEvent(QShowEvent* event) {
 }
 
 void TfmCorrector::FormShow() {
-    FNumberRows.clear();
+    FShownValues.clear();
     for (int r = 0; r < vleData->rowCount(); ++r) {
         if (QTableWidgetItem* key = vleData->item(r, 0)) key->setFlags(key->flags() & ~Qt::ItemIsEditable);
-        double number = 0;
         const QTableWidgetItem* value = vleData->item(r, 1);
-        if (value && TryStrToFloatAnySep(value->text().trimmed(), &number))
-            FNumberRows.insert(vleData->Key(r).toUpper());
+        FShownValues.insert(vleData->Key(r).toUpper(), value ? value->text() : QString());
     }
     // The keys' column as wide as the longest key ("OUT_OFFSET"), so that no key shows cut.
     const int was = vleData->columnWidth(0);
@@ -95,11 +93,14 @@ void TfmCorrector::accept() {
         const QString key = vleData->Key(r);
         const QTableWidgetItem* value = vleData->item(r, 1);
         const QString text = value ? value->text() : QString();
+        const auto shown = FShownValues.constFind(key.toUpper());
+        if (shown != FShownValues.cend() && *shown == text) continue;
         std::optional<tTypedNumber> field;
         for (const auto& row : kAmplifierRows)
             if (key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0)
                 field = tTypedNumber{key, 0, double(row.max), 0};
-        if (!field && FNumberRows.contains(key.toUpper()))
+        double number = 0;
+        if (!field && shown != FShownValues.cend() && TryStrToFloatAnySep(shown->trimmed(), &number))
             field = tTypedNumber{key, -kLargestNumber, kLargestNumber, 6};
         if (field ? bool(field->Read(text)) : !HasControlCharacter(text)) continue;
         vleData->setCurrentCell(r, 1);
