@@ -2,7 +2,9 @@
 // sensor window on a simulated sensor, its fixed keys and its own parameter list read and written back.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -382,4 +384,156 @@ TEST_F(SensorOnHub, OwnParametersReadAndWrittenBack) {
     EXPECT_EQ(pauses, (std::vector<int>{200, 200}));
     EXPECT_EQ(Open(window->acParams, nullptr, false), QStringList({"Alpha=2,5", "Mode=fast"}));
     EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+}
+
+// A configurator's value typed into its row as a person does (a text with a control character pasted)
+// and OK pressed: the amplifier's rows take a whole number of their lists, a row that held a number a
+// number the data-entry modes take, any row a text without a control character. A refused value leaves
+// one box naming the row and its range (or the control character), the dialog open on the row, and
+// nothing sent; a taken one goes to the sensor as typed.
+TEST_F(SensorOnHub, ConfiguratorRefusesARowOutOfItsRange) {
+    struct Case {
+        QAction* action;
+        const char* key;
+        QString typed;
+        const char* range;  // null: a text row, refused only for a control character
+        bool taken;
+    };
+    const char* whole127 = "целое число от 0 до 127";
+    const char* whole7 = "целое число от 0 до 7";
+    const char* whole255 = "целое число от 0 до 255";
+    const char* any = "число от -1000000000 до 1000000000";
+    QAction* fixed = window->acCorrector;
+    QAction* own = window->acParams;
+    std::vector<Case> cases;
+    for (const char* bad : {"-1", "128", "1e300", "2147483647", "", "abc", "1\t2", "1.5"})
+        cases.push_back({fixed, "GAIN_ST1", QString::fromLatin1(bad), whole127, false});
+    for (const char* bad : {"8", "-1"})
+        cases.push_back({fixed, "GAIN_ST2", QString::fromLatin1(bad), whole7, false});
+    for (const char* bad : {"256", "-1"})
+        cases.push_back({fixed, "OUT_OFFSET", QString::fromLatin1(bad), whole255, false});
+    for (const char* bad : {"1e300", "2147483647", "", "abc", "1\t2"})
+        cases.push_back({fixed, "NOISE", QString::fromLatin1(bad), any, false});
+    for (const char* bad : {"", "abc"}) cases.push_back({own, "Alpha", QString::fromLatin1(bad), any, false});
+    cases.push_back({own, "Mode", QStringLiteral("fa\tst"), nullptr, false});
+    const Case ends[] = {
+        {fixed, "GAIN_ST1", "0", whole127, true},   {fixed, "GAIN_ST1", "127", whole127, true},
+        {fixed, "GAIN_ST2", "7", whole7, true},     {fixed, "OUT_OFFSET", "255", whole255, true},
+        {fixed, "NOISE", "-1000000000", any, true}, {fixed, "NOISE", "1000000000", any, true},
+        {own, "Alpha", "2,5", any, true},           {own, "Mode", "slow", nullptr, true}};
+    cases.insert(cases.end(), std::begin(ends), std::end(ends));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ": " + c.typed.toStdString());
+        bool open = false, accepted = false;
+        int row = -1, currentRow = -2;
+        std::vector<std::string> queried;
+        WhenModal<TfmCorrector>([&](TfmCorrector* d) {
+            Relayed();  // the rows' questions, asked before the dialog showed
+            QApplication::setActiveWindow(d);
+            row = d->RowOf(QString::fromLatin1(c.key));
+            ASSERT_GE(row, 0);
+            d->vleData->setFocus();
+            d->vleData->setCurrentCell(row, 1);
+            QTest::keyClick(d->vleData, Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Delete);
+            if (c.typed.contains(u'\t')) {
+                QApplication::clipboard()->setText(c.typed);
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(editor, c.typed);
+            }
+            QTest::keyClick(editor, Qt::Key_Tab);
+            EXPECT_EQ(d->vleData->item(row, 1)->text(), c.typed);
+            answers.Clear();
+            QTest::mouseClick(d->bbOK, Qt::LeftButton);
+            open = d->isVisible();
+            accepted = d->result() == QDialog::Accepted;
+            currentRow = d->vleData->currentRow();
+            if (open) d->bbCancel->click();
+        });
+        EXPECT_TRUE(window->alTools->Execute(c.action));
+        const std::vector<std::string> sent = Relayed();
+        if (c.taken) {
+            EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+            EXPECT_TRUE(accepted);
+            const std::string command = std::string(c.key) + "=" + c.typed.toStdString();
+            EXPECT_NE(std::find(sent.begin(), sent.end(), command), sent.end());
+            continue;
+        }
+        QString box;
+        if (!c.range)
+            box = QStringLiteral(
+                "Введённый текст содержит управляющий символ и не может быть передан датчику.");
+        else if (c.typed.isEmpty())
+            box = QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.")
+                      .arg(QString::fromLatin1(c.key), QString::fromUtf8(c.range));
+        else
+            box = QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+                      .arg(QString::fromLatin1(c.key), QString(c.typed).replace(u'\t', u'?'),
+                           QString::fromUtf8(c.range));
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].text.toStdString(), box.toStdString());
+        EXPECT_EQ(answers.Calls()[0].caption,
+                  c.range ? QStringLiteral("Внимание") : QStringLiteral("Ошибка"));
+        EXPECT_TRUE(open);
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(currentRow, row);
+        EXPECT_TRUE(sent.empty()) << sent.front();
+    }
+}
+
+// A row the person leaves as the sensor gave it goes back as it was, even beyond what a typed value may
+// be; a changed row is checked.
+TEST(Corrector, ARowAsTheSensorGaveItGoesBackAsItWas) {
+    ScriptedAnswerer answers;
+    TfmCorrector dialog(nullptr);
+    SetRows(dialog, {"GAIN_ST1=200", "LIMIT=5000000000", "NOISE=3"});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.vleData->setFocus();
+    dialog.vleData->setCurrentCell(2, 1);
+    QTest::keyClick(dialog.vleData, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("4"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::mouseClick(dialog.bbOK, Qt::LeftButton);
+    EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Rows(dialog.vleData), QStringList({"GAIN_ST1=200", "LIMIT=5000000000", "NOISE=4"}));
+}
+
+// Ctrl+Alt+N: a serial number typed with a control character is refused with its box and asked again
+// with the same text; the device receives only the number finally taken, as eight characters.
+TEST_F(SensorOnHub, ASerialNumberWithAControlCharacterIsAskedAgain) {
+    answers.AnswerText(QStringLiteral("12\r\nZERO"));
+    answers.Answer(IDOK);
+    answers.AnswerText(QStringLiteral("12\t"));
+    answers.Answer(IDOK);
+    answers.AnswerText(QStringLiteral("5678"));
+    const size_t from = host->Requests().size();
+    EXPECT_TRUE(window->alTools->Execute(window->acSetNumber));
+    // The serial number requests the device received since (the main window sends it once the
+    // question has ended).
+    const auto serials = [&] {
+        std::vector<std::string> out;
+        const std::vector<std::string> all = host->Requests();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].rfind("N ", 0) == 0) out.push_back(all[i]);
+        return out;
+    };
+    for (int i = 0; i < 200 && serials().empty(); ++i) QTest::qWait(10);
+    EXPECT_EQ(serials(), std::vector<std::string>{"N 00005678"});
+    const QString refusal =
+        QStringLiteral("Введённый текст содержит управляющий символ и не может быть передан датчику.");
+    ASSERT_EQ(answers.Calls().size(), 5u);
+    EXPECT_EQ(answers.Calls()[1].text, refusal);
+    EXPECT_EQ(answers.Calls()[2].value, QStringLiteral("12\r\nZERO"));
+    EXPECT_EQ(answers.Calls()[3].text, refusal);
+    EXPECT_EQ(answers.Calls()[4].value, QStringLiteral("12\t"));
+    EXPECT_EQ(window->GetSerialNumber(), QStringLiteral("5678"));
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,48 +119,118 @@ TEST_F(GraphDialog, LimitsShowTwoDecimalsInTheUsersFormat) {
     SetDecimalSeparator(u'.');
 }
 
-// Indices are kept within the grid; a step of 0 or less is stored as typed and shown as the plot
-// corrects it at the repaint.
-TEST_F(GraphDialog, IndexFieldsAreKeptWithinTheGrid) {
+// An index within the grid and a step of at least one point are taken as typed; without data every
+// index is 0 and a step 1.
+TEST_F(GraphDialog, IndexFieldsTakeTheGridsIndices) {
     struct Case {
         QLineEdit* TGG3DControl::*edit;
         const char* text;
         int TGGraph3D::*field;
         int stored;
-        const char* shown;
     };
-    for (const Case& c : {Case{&TGG3DControl::XT, "1000", &TGGraph3D::XTo, 19, "19"},
-                          Case{&TGG3DControl::XF, "-5", &TGGraph3D::XFrom, 0, "0"},
-                          Case{&TGG3DControl::YF, " 7", &TGGraph3D::YFrom, 7, "7"},
-                          Case{&TGG3DControl::XS, "0", &TGGraph3D::XStep, 1, "1"},
-                          Case{&TGG3DControl::YS, "-2", &TGGraph3D::YStep, 1, "1"},
-                          Case{&TGG3DControl::YS, "3", &TGGraph3D::YStep, 3, "3"}}) {
+    for (const Case& c : {Case{&TGG3DControl::XT, "12", &TGGraph3D::XTo, 12},
+                          Case{&TGG3DControl::YF, " 7", &TGGraph3D::YFrom, 7},
+                          Case{&TGG3DControl::YS, "3", &TGGraph3D::YStep, 3}}) {
         SCOPED_TRACE(c.text);
         (dialog->*c.edit)->setText(QString::fromLatin1(c.text));
+        answers.Clear();
         dialog->RefreshButton->click();
+        EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
         EXPECT_EQ(graph->*c.field, c.stored);
-        EXPECT_EQ((dialog->*c.edit)->text(), QString::fromLatin1(c.shown));
     }
 
-    // Without data every index is 0.
+    // Without data an index beyond 0 is refused and the plot keeps its 0.
     TGGraph3D empty(&form);
     TGG3DControl page(&empty);
     page.Graph = &empty;
     page.XT->setText(QStringLiteral("5"));
-    page.YF->setText(QStringLiteral("-3"));
+    answers.Clear();
     page.Refresh();
+    EXPECT_EQ(answers.Texts(),
+              QStringList{QStringLiteral(
+                  "Поле \"X To\": значение \"5\" не принято.\r\nВведите целое число от 0 до 0.")});
     EXPECT_EQ(empty.XTo, 0);
-    EXPECT_EQ(empty.YFrom, 0);
+    page.XT->setText(QStringLiteral("0"));
+    page.YS->setText(QStringLiteral("1"));
+    answers.Clear();
+    page.Refresh();
+    EXPECT_TRUE(answers.Calls().empty());
 }
 
-// A text that is not a number stops the copy at its field and the dialog goes on working.
+// An index field's text typed as a person does and Enter pressed: an index outside the grid of 20 ×
+// 20 points, a step below one point or beyond the grid, or a text that is no whole number is refused
+// with the field's box and range before anything is copied, the field keeps the focus and the plot
+// its index window; the ends are taken.
+TEST_F(GraphDialog, AnIndexOutOfTheGridIsRefusedAndReachesNoPlot) {
+    struct Field {
+        QLineEdit* TGG3DControl::*edit;
+        const char* name;
+        int TGGraph3D::*field;
+        int low;
+    };
+    const Field fields[] = {{&TGG3DControl::XF, "X From", &TGGraph3D::XFrom, 0},
+                            {&TGG3DControl::XS, "X Step", &TGGraph3D::XStep, 1},
+                            {&TGG3DControl::XT, "X To", &TGGraph3D::XTo, 0},
+                            {&TGG3DControl::YF, "Y From", &TGGraph3D::YFrom, 0},
+                            {&TGG3DControl::YS, "Y Step", &TGGraph3D::YStep, 1},
+                            {&TGG3DControl::YT, "Y To", &TGGraph3D::YTo, 0}};
+    for (const Field& f : fields) {
+        QLineEdit* edit = dialog->*f.edit;
+        const QString good = edit->text();
+        const QString range = QStringLiteral("целое число от %1 до 19").arg(f.low);
+        QStringList bad = {"-1", "20", "1e300", "2147483647", "", "abc", "1.5", "1\t2"};
+        if (f.low == 1) bad << QStringLiteral("0");
+        for (const QString& typed : bad) {
+            SCOPED_TRACE(std::string(f.name) + ": " + typed.toStdString());
+            const int before = graph->*f.field;
+            Focus(edit);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            if (typed.contains(u'\t')) {
+                QApplication::clipboard()->setText(typed);
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(edit, typed);
+            }
+            answers.Clear();
+            QTest::keyClick(edit, Qt::Key_Return);
+            const QString expected =
+                typed.isEmpty()
+                    ? QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.").arg(f.name, range)
+                    : QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+                          .arg(f.name, QString(typed).replace(u'\t', u'?'), range);
+            EXPECT_EQ(answers.Texts(), QStringList{expected});
+            EXPECT_EQ(graph->*f.field, before);
+            EXPECT_TRUE(edit->hasFocus());
+            edit->setText(good);
+        }
+        for (const int end : {f.low, 19}) {
+            SCOPED_TRACE(std::string(f.name) + ": " + std::to_string(end));
+            Focus(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::number(end));
+            answers.Clear();
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+            EXPECT_EQ(graph->*f.field, end);
+            edit->setText(good);
+            dialog->RefreshButton->click();
+        }
+    }
+}
+
+// A text that is not a number is refused with its field's box before anything is copied, and the
+// dialog goes on working.
 TEST_F(GraphDialog, ANonNumberStopsTheCopyAtItsField) {
     dialog->XF->setText(QStringLiteral("3"));
     dialog->YF->setText(QStringLiteral("abc"));
     dialog->XT->setText(QStringLiteral("10"));
-    EXPECT_THROW(dialog->Refresh(), EConvertError);
-    EXPECT_EQ(graph->XFrom, 3);
-    EXPECT_EQ(graph->XTo, 19) << "fields after the bad one stay";
+    answers.Clear();
+    EXPECT_NO_THROW(dialog->Refresh());
+    EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("Поле \"Y From\": значение \"abc\" не принято.\r\n"
+                                                          "Введите целое число от 0 до 19.")});
+    EXPECT_EQ(graph->XFrom, 0) << "nothing is copied";
+    EXPECT_EQ(graph->XTo, 19);
     EXPECT_FALSE(dialog->Updating);
 
     // A ticked limit that is no number is refused with its box before anything is copied; the tick

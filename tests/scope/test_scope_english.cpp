@@ -1,13 +1,21 @@
 // The oscilloscope windows in English mode: every model's own controls (views, channels, settings, readouts)
-// speak English.
+// speak English, and so does the box refusing a trigger level out of its range.
 #include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include "SensorWindowEnglish.h"
 #include "TfmL147V2.h"
 #include "TfmL149.h"
+#include "TfmL149_Params.h"
 #include "TfmL199.h"
 #include "TfmV949.h"
+#include "TfmV949_Params.h"
 #include "TfmY747.h"
+#include "TfmY747_Params.h"
 
 namespace {
 
@@ -31,5 +39,50 @@ INSTANTIATE_TEST_SUITE_P(Models, ScopeWindowEnglish,
                          [](const testing::TestParamInfo<SensorWindowCase>& info) {
                              return std::string(info.param.model);
                          });
+
+// A trigger level out of its range typed into each oscilloscope's settings and OK pressed: the box names
+// the field and its range in English.
+TEST(ScopeLevelEnglish, TheRefusalSpeaksEnglish) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    ScriptedAnswerer answers;
+    const struct {
+        SensorWindowCase window;
+        std::function<TOkCancelDialog*(TfmMeasureMDI*)> dialog;
+        std::function<QLineEdit*(QDialog*)> level;
+        const char* range;
+    } cases[] = {
+        {WindowOf<TfmL149>("L149"),
+         [](TfmMeasureMDI* w) -> TOkCancelDialog* { return static_cast<TfmL149*>(w)->FParams.data(); },
+         [](QDialog* d) { return static_cast<TfmL149_Params*>(d)->cbStartupLevel->lineEdit(); },
+         "a whole number from 0 to 4095"},
+        {WindowOf<TfmV949>("V949"),
+         [](TfmMeasureMDI* w) -> TOkCancelDialog* { return static_cast<TfmV949*>(w)->FParams.data(); },
+         [](QDialog* d) { return static_cast<TfmV949_Params*>(d)->cbStartupLevel->lineEdit(); },
+         "a number from -5 to 5"},
+        {WindowOf<TfmY747>("Y747"),
+         [](TfmMeasureMDI* w) -> TOkCancelDialog* { return static_cast<TfmY747*>(w)->FParams.data(); },
+         [](QDialog* d) { return static_cast<TfmY747_Params*>(d)->edLevel; }, "a number from -10 to 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.model);
+        EnglishWindowBench bench(c.window);
+        TOkCancelDialog* dialog = c.dialog(bench.window);
+        QLineEdit* level = c.level(dialog);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        level->setFocus();
+        level->selectAll();
+        QTest::keyClicks(level, QStringLiteral("5000"));
+        answers.Clear();
+        QTest::mouseClick(dialog->bbOK, Qt::LeftButton);
+        EXPECT_EQ(answers.Texts(),
+                  QStringList{QStringLiteral("The field \"Trigger level\": the value \"5000\" is not "
+                                             "accepted.\nEnter %1.")
+                                  .arg(QString::fromLatin1(c.range))});
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->hide();
+    }
+}
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "Dialogs.h"
 #include "FormatFloat.h"
@@ -15,6 +17,25 @@
 #include "TValueListEditor.h"
 #include "TfmGain.h"
 #include "Utils.h"
+#include "tTypedNumber.h"
+
+namespace {
+
+// The amplifier's rows: the item indexes of its two stage lists and its offset's steps.
+const struct {
+    const char* key;
+    int max;
+} kAmplifierRows[] = {{"GAIN_ST1", 127}, {"GAIN_ST2", 7}, {"OUT_OFFSET", 255}};
+
+// A number's row takes any number the data-entry modes take.
+constexpr double kLargestNumber = 1e9;
+
+bool HasControlCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+}  // namespace
 
 TfmCorrector::TfmCorrector(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmCorrector"));
@@ -51,8 +72,12 @@ void TfmCorrector::showEvent(QShowEvent* event) {
 }
 
 void TfmCorrector::FormShow() {
-    for (int r = 0; r < vleData->rowCount(); ++r)
+    FShownValues.clear();
+    for (int r = 0; r < vleData->rowCount(); ++r) {
         if (QTableWidgetItem* key = vleData->item(r, 0)) key->setFlags(key->flags() & ~Qt::ItemIsEditable);
+        const QTableWidgetItem* value = vleData->item(r, 1);
+        FShownValues.insert(vleData->Key(r).toUpper(), value ? value->text() : QString());
+    }
     // The keys' column as wide as the longest key ("OUT_OFFSET"), so that no key shows cut.
     const int was = vleData->columnWidth(0);
     vleData->resizeColumnToContents(0);
@@ -61,6 +86,32 @@ void TfmCorrector::FormShow() {
     for (const char* key : {"GAIN_ST1", "GAIN_ST2", "OUT_OFFSET"})
         amplifier = amplifier || RowOf(QString::fromLatin1(key)) >= 0;
     sbCalc->setVisible(amplifier);
+}
+
+void TfmCorrector::accept() {
+    for (int r = 0; r < vleData->rowCount(); ++r) {
+        const QString key = vleData->Key(r);
+        const QTableWidgetItem* value = vleData->item(r, 1);
+        const QString text = value ? value->text() : QString();
+        const auto shown = FShownValues.constFind(key.toUpper());
+        if (shown != FShownValues.cend() && *shown == text) continue;
+        std::optional<tTypedNumber> field;
+        for (const auto& row : kAmplifierRows)
+            if (key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0)
+                field = tTypedNumber{key, 0, double(row.max), 0};
+        double number = 0;
+        if (!field && shown != FShownValues.cend() && TryStrToFloatAnySep(shown->trimmed(), &number))
+            field = tTypedNumber{key, -kLargestNumber, kLargestNumber, 6};
+        if (field ? bool(field->Read(text)) : !HasControlCharacter(text)) continue;
+        vleData->setCurrentCell(r, 1);
+        vleData->setFocus();
+        if (field)
+            WarningBox(field->Refusal(text));
+        else
+            MessageBox(LoadStr(6390), LoadStr(20000), MB_OK | MB_ICONERROR | MB_LAB_STYLE);
+        return;
+    }
+    QDialog::accept();
 }
 
 int TfmCorrector::RowOf(const QString& key) const {

@@ -851,7 +851,15 @@ void TfmMeasureMDI::FindTableFields(QList<TField*>* fields, QString prefix, int 
 
 void TfmMeasureMDI::acSetNumberExecute() {
     QString value = FSerialNumber;
-    if (!InputQuery(LoadStr(20005), LoadStr(6248), value)) return;
+    // A serial number with a control character is refused and asked again: the device would keep that
+    // character in its serial number and report it as its own.
+    for (;;) {
+        if (!InputQuery(LoadStr(20005), LoadStr(6248), value)) return;
+        if (std::none_of(value.begin(), value.end(),
+                         [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+            break;
+        MessageBox(LoadStr(6390), LoadStr(20000), MB_OK | MB_ICONERROR | MB_LAB_STYLE);
+    }
     if (value == FSerialNumber) return;
     FSerialNumber = value;
     Post(WM_LAB_SET_SERIAL, reinterpret_cast<qintptr>(this), 0, this);

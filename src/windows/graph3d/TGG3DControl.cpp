@@ -299,6 +299,17 @@ void TGG3DControl::ControlUpdate() {
 }
 
 bool TGG3DControl::LimitsAccepted() {
+    // The index window of each axis: nothing of it is copied unless all of it is within the grid.
+    const auto last = [](int count) { return double(std::max(0, count - 1)); };
+    const std::pair<QLineEdit*, tTypedNumber> indexes[] = {
+        {XF, {QStringLiteral("X From"), 0, last(Graph->XCount), 0}},
+        {XS, {QStringLiteral("X Step"), 1, std::max(1.0, last(Graph->XCount)), 0}},
+        {XT, {QStringLiteral("X To"), 0, last(Graph->XCount), 0}},
+        {YF, {QStringLiteral("Y From"), 0, last(Graph->YCount), 0}},
+        {YS, {QStringLiteral("Y Step"), 1, std::max(1.0, last(Graph->YCount)), 0}},
+        {YT, {QStringLiteral("Y To"), 0, last(Graph->YCount), 0}}};
+    for (const auto& [edit, field] : indexes)
+        if (!field.Confirm(edit)) return false;
     // A limit the plot is to be fixed at: any number the data-entry modes take.
     constexpr double kLargestLimit = 1e9;
     const std::tuple<QLineEdit*, QCheckBox*, bool*> limits[] = {

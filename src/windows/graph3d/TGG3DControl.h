@@ -26,13 +26,14 @@ public:
 
     // Plot to dialog: every control takes the plot's value.
     void ControlUpdate();
-    // Dialog to plot: every value goes into the plot, which is repainted. A limit to be fixed (ticked, or
-    // confirmed with Enter in its edit) that is no number from -1e9 to 1e9 is refused first with the
-    // field's box, and nothing reaches the plot. A text of an index that is not a number raises
-    // EConvertError; the fields before it stay copied.
+    // Dialog to plot: every value goes into the plot, which is repainted. An index of the window that is
+    // no index of the grid, or a limit to be fixed (ticked, or confirmed with Enter in its edit) that is
+    // no number from -1e9 to 1e9, is refused first with the field's box, and nothing reaches the plot.
     void Refresh();
-    // The check of the limits to be fixed that Refresh makes: false, the box shown, at the first one
-    // refused (its edit takes the focus; a tick the plot has not taken yet is taken back).
+    // The check of the index window and of the limits to be fixed that Refresh makes: false, the box
+    // shown, at the first field refused (its edit takes the focus; a tick the plot has not taken yet is
+    // taken back). From and To are an index of the grid (a whole 0 .. points - 1; 0 without points),
+    // Step a whole 1 .. points - 1 (1 without points); a limit any number within ±1000000000.
     bool LimitsAccepted();
 
     void TextColorClick();

@@ -37,3 +37,7 @@ TfmL149_Params::TfmL149_Params(QWidget* owner) : TfmTwoChannelParams(owner, "fmL
     AddButtons();
     NameRowCaptions(this);
 }
+
+std::optional<tTypedNumber> TfmL149_Params::LevelField() const {
+    return tTypedNumber{QStringLiteral("Уровень запуска"), 0, 4095, 0};
+}

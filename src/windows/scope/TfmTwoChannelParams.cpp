@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TfmTwoChannelParams::TfmTwoChannelParams(QWidget* owner, const char* name)
@@ -35,6 +37,8 @@ void TfmTwoChannelParams::CreateCommonGroups(int timeItems) {
     auto* startupForm = new QFormLayout(startup);
     cbChStartup = List(startup, "cbChStartup", {QStringLiteral("Канал №1"), QStringLiteral("Канал №2")}, 0);
     cbStartupLevel = List(startup, "cbStartupLevel", {}, -1, true);
+    // The level is a text: what is typed stays out of the list's items, a refused text too.
+    cbStartupLevel->setInsertPolicy(QComboBox::NoInsert);
     cbStartupLevel->setEditText(QStringLiteral("0"));
     cbSignalType =
         List(startup, "cbSignalType", {QStringLiteral("ВОЗРАСТАНИЕ"), QStringLiteral("УБЫВАНИЕ")}, 0);
@@ -67,6 +71,17 @@ void TfmTwoChannelParams::CreateChannelDisplay(QGroupBox* channels) {
     chDrawZeroLine1 = Check(channels, "chDrawZeroLine1", QString(), true);
 }
 
+std::optional<tTypedNumber> TfmTwoChannelParams::LevelField() const {
+    return std::nullopt;
+}
+
 void TfmTwoChannelParams::AddButtons() {
-    TOkCancelDialog::AddButtons(FLayout);
+    TOkCancelDialog::AddButtons(FLayout, false);
+    connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
+}
+
+void TfmTwoChannelParams::bbOKClick() {
+    const std::optional<tTypedNumber> level = LevelField();
+    if (level && !level->Confirm(cbStartupLevel->lineEdit())) return;
+    accept();
 }

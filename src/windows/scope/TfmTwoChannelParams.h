@@ -3,7 +3,10 @@
 // per division; the trigger's channel, level, edge and position on the screen; per channel whether it
 // is measured, whether its line and zero line are drawn and where the zero line sits. Each dialog lays
 // out its channels' group itself.
+#include <optional>
+
 #include "TfmSweepParams.h"
+#include "tTypedNumber.h"
 
 class QGroupBox;
 class QVBoxLayout;
@@ -29,6 +32,11 @@ public:
     QCheckBox* chDrawZeroLine0 = nullptr;
     QCheckBox* chDrawZeroLine1 = nullptr;
 
+    // The trigger level as the person types it, in the dialog's unit, within what the sensor's trigger
+    // takes with the dialog's present choices; none when no range can be told. The level is checked in
+    // every mode: it is kept and saved with the experiment, and a waiting run sends it.
+    virtual std::optional<tTypedNumber> LevelField() const;
+
 protected:
     TfmTwoChannelParams(QWidget* owner, const char* name);
 
@@ -39,7 +47,10 @@ protected:
     QGroupBox* CreateChannelsGroup();
     // Per channel: its line drawn, its zero line's position ("5" .. "-5" divisions) and drawn.
     void CreateChannelDisplay(QGroupBox* channels);
+    // OK and Cancel; OK takes the dialog only with the trigger level within its range, otherwise the
+    // level is refused in its box and the dialog stays open on it.
     void AddButtons();
+    void bbOKClick();
 
     QVBoxLayout* FLayout = nullptr;
 };

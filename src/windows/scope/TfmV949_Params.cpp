@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "tScopeVolts.h"
+
 TfmV949_Params::TfmV949_Params(QWidget* owner) : TfmTwoChannelParams(owner, "fmV949_Params") {
     resize(521, 412);
     QFont font(QStringLiteral("Tahoma"));
@@ -62,4 +64,11 @@ TfmV949_Params::TfmV949_Params(QWidget* owner) : TfmTwoChannelParams(owner, "fmV
 QList<QComboBox*> TfmV949_Params::KeptLists() const {
     return TfmTwoChannelParams::KeptLists() +
            QList<QComboBox*>{cbSignalType0, cbSignalType1, cbGain0, cbGain1};
+}
+
+std::optional<tTypedNumber> TfmV949_Params::LevelField() const {
+    const double range = tScopeVolts::RangeOfSensitivity(
+        (cbChStartup->currentIndex() == 1 ? cbGain1 : cbGain0)->currentIndex());
+    if (range <= 0) return std::nullopt;
+    return tTypedNumber{QStringLiteral("Уровень запуска"), -range, range, 4};
 }

@@ -11,6 +11,9 @@ public:
 
     // The sensitivities and input types are put back too.
     QList<QComboBox*> KeptLists() const override;
+    // The level in volts within the trigger channel's range at its chosen sensitivity (±1.65, ±2, ±5,
+    // ±25 or ±100 V): the 12-bit code the level is sent as spans that range and no more.
+    std::optional<tTypedNumber> LevelField() const override;
 
     QComboBox* cbGain0 = nullptr;
     QComboBox* cbGain1 = nullptr;

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "tTypedNumber.h"
+
 TfmY747_Params::TfmY747_Params(QWidget* owner)
     : TfmSweepParams(owner, "fmY747_Params", QStringLiteral("Параметры осциллографа")) {
     setWindowIcon(QApplication::windowIcon());
@@ -45,7 +47,19 @@ TfmY747_Params::TfmY747_Params(QWidget* owner)
                        static_cast<QWidget*>(lbHistory), static_cast<QWidget*>(edHistory)})
         w->hide();
     layout->addLayout(form);
-    AddButtons(layout);
+    AddButtons(layout, false);
+    connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
     bbOK->setObjectName(QStringLiteral("bbOk"));
     NameRowCaptions(this);
+}
+
+void TfmY747_Params::bbOKClick() {
+    // Five divisions either side of the zero line at 2, 1, 0.4 and 0.2 V per division.
+    static const double ranges[] = {10, 5, 2, 1};
+    const int sensitivity = cbVoltPerDiv->currentIndex();
+    if (sensitivity >= 0 && sensitivity < 4) {
+        const double range = ranges[sensitivity];
+        if (!tTypedNumber{QStringLiteral("Уровень запуска"), -range, range, 4}.Confirm(edLevel)) return;
+    }
+    accept();
 }

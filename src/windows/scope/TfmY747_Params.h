@@ -10,6 +10,11 @@ class TfmY747_Params : public TfmSweepParams {
 public:
     explicit TfmY747_Params(QWidget* owner);
 
+    // OK takes the dialog only with the trigger level, in volts, within the input range the chosen
+    // sensitivity gives the screen's ten divisions (±10, ±5, ±2 or ±1 V); otherwise the level is
+    // refused in its box and the dialog stays open on it.
+    void bbOKClick();
+
     QComboBox* cbMode = nullptr;
     QLineEdit* edLevel = nullptr;
     QComboBox* cbDirection = nullptr;
