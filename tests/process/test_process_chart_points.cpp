@@ -555,11 +555,11 @@ TEST(ProcessRecalc, ErrorBarCloudEditedAsReadAtOnce) {
     for (int sort : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "sort " << sort);
         auto chart = [sort] {
-            return LoadProcess({{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_Points_X=X",
-                                 "Chart0_Points_Y=Y", "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=:F",
-                                 "Chart0_ManualLimits=1", "Chart0_X_Max=10", "Chart0_Y_Max=10",
-                                 QStringLiteral("Chart0_Sort=%1").arg(sort)},
-                                FloatFields({"X", "Y", "E", "F"})});
+            return LoadProcess(
+                {{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_Points_X=X", "Chart0_Points_Y=Y",
+                  "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=:F", "Chart0_ManualLimits=1",
+                  "Chart0_X_Max=10", "Chart0_Y_Max=10", QStringLiteral("Chart0_Sort=%1").arg(sort)},
+                 FloatFields({"X", "Y", "E", "F"})});
         };
         // (numbers made from the generator's words alone: the same on every library)
         std::mt19937 rng(5);
@@ -618,7 +618,8 @@ TEST(ProcessRecalc, ErrorBarCloudEditedAsReadAtOnce) {
         auto equalPair = [&]() -> std::pair<int, int> {
             for (int a = 0; a < int(records.size()); ++a)
                 for (int b = a + 1; b < int(records.size()); ++b)
-                    if (records[size_t(a)][0] == records[size_t(b)][0] && records[size_t(a)][1] == records[size_t(b)][1])
+                    if (records[size_t(a)][0] == records[size_t(b)][0] &&
+                        records[size_t(a)][1] == records[size_t(b)][1])
                         return {a, b};
             return {-1, -1};
         };
