@@ -994,8 +994,9 @@ bool TfmProcess::tPointErrors::FollowReplaced(const Tsp_XYDataSeries& series, in
     // it in X and in Y (itself included), as the equal points give it. A replacement changes the pairs
     // of the points within 1e-6 of the point's value before it (the point may have been their last
     // read) and after it (it may be now), and of the point itself; theirs are found again from the
-    // points within 1e-6 of them, all lying within 2e-6 of those values. Found in one pass over the
-    // store, where a point's change would otherwise have every point taken anew.
+    // points within 1e-6 of them, all lying within 2e-6 of those values: found along the order where
+    // it reads the points by X, else in one pass over the store, where a point's change would
+    // otherwise have every point taken anew.
     if (!everyOnce_ || Stored.size() != size_t(n) || pairs_.size() != size_t(n) || Order->Count() != n)
         return false;
     std::vector<Tsp_XYDataSeries::Replaced> replaced;
@@ -1021,11 +1022,54 @@ bool TfmProcess::tPointErrors::FollowReplaced(const Tsp_XYDataSeries& series, in
     };
     std::vector<tReached> reached;
     auto within = [](double a, double b) { return std::fabs(a - b) < kNear; };
-    // (the points a block at a time: the points of a block within reach of a value's X counted in
-    // loops without a branch, and the few blocks with any looked through point by point)
-    constexpr size_t kBlock = 256;
+    // A point within reach of a value taken, with whether it lies within 1e-6 of one; false where
+    // the points reached are a crowd, left to the full search.
+    auto take = [&](double x, double y, int64_t stored) {
+        bool reach = false, near = false;
+        for (const tValue& v : around) {
+            reach = reach || (std::fabs(x - v.X) <= kReach && std::fabs(y - v.Y) <= kReach);
+            near = near || (within(x, v.X) && within(y, v.Y));
+        }
+        if (!reach) return true;
+        if (reached.size() == kMostReached) return false;
+        reached.push_back({x, y, stored, near});
+        return true;
+    };
     bool crowded = false;
-    if (!around.empty())
+    if (ByX) {
+        // The order reads the points by X: the points within reach of a value's X lie side by side
+        // in it, from the first found by halving (the chart's points are finite numbers).
+        const tPointOrder& order = *Order;
+        auto storedAt = [&order](size_t place) {
+            return order.InOrder ? int64_t(place) : int64_t(order.at(place));
+        };
+        for (const tValue& v : around) {
+            size_t a = 0, z = size_t(n);
+            while (a < z) {
+                const size_t mid = (a + z) / 2;
+                if (points.X(storedAt(mid)) >= v.X - kReach)
+                    z = mid;
+                else
+                    a = mid + 1;
+            }
+            for (size_t place = a; place < size_t(n) && !crowded; ++place) {
+                const int64_t stored = storedAt(place);
+                const double x = points.X(stored);
+                if (!(x <= v.X + kReach)) break;
+                crowded = !take(x, points.Y(stored), stored);
+            }
+        }
+        // (a point within reach of two values taken once)
+        std::sort(reached.begin(), reached.end(), [](const tReached& a, const tReached& b) {
+            return a.X != b.X ? a.X < b.X : a.Stored < b.Stored;
+        });
+        reached.erase(std::unique(reached.begin(), reached.end(),
+                                  [](const tReached& a, const tReached& b) { return a.Stored == b.Stored; }),
+                      reached.end());
+    } else if (!around.empty()) {
+        // (the points a block at a time: the points of a block within reach of a value's X counted in
+        // loops without a branch, and the few blocks with any looked through point by point)
+        constexpr size_t kBlock = 256;
         points.ForEachRun([&](const double* xs, const double* ys, int64_t first, size_t count) {
             for (size_t from = 0; from < count && !crowded; from += kBlock) {
                 const size_t m = std::min(kBlock, count - from);
@@ -1033,28 +1077,14 @@ bool TfmProcess::tPointErrors::FollowReplaced(const Tsp_XYDataSeries& series, in
                 int64_t inReach = 0;
                 for (const tValue& v : around)
                     for (size_t k = 0; k < m; ++k) inReach += std::fabs(x[k] - v.X) <= kReach;
-                if (inReach == 0) continue;
-                for (size_t k = 0; k < m; ++k) {
-                    bool reach = false, near = false;
-                    for (const tValue& v : around) {
-                        reach = reach || (std::fabs(x[k] - v.X) <= kReach && std::fabs(y[k] - v.Y) <= kReach);
-                        near = near || (within(x[k], v.X) && within(y[k], v.Y));
-                    }
-                    if (!reach) continue;
-                    if (reached.size() == kMostReached) {
-                        crowded = true;
-                        return;
-                    }
-                    reached.push_back({x[k], y[k], first + int64_t(from + k), near});
-                }
+                for (size_t k = 0; k < m && inReach > 0 && !crowded; ++k)
+                    crowded = !take(x[k], y[k], first + int64_t(from + k));
             }
         });
+    }
     if (crowded) return false;
-    // The points reached from the last read on: a point's pair is that of the first within 1e-6 of it.
-    if (ByX)
-        std::sort(reached.begin(), reached.end(), [](const tReached& a, const tReached& b) {
-            return a.X != b.X ? a.X < b.X : a.Stored < b.Stored;
-        });
+    // The points reached from the last read on (by X, sorted so above; else as stored): a point's pair
+    // is that of the first within 1e-6 of it.
     std::vector<std::pair<int64_t, int>> found;
     size_t looks = 0;
     for (const tReached& p : reached) {
