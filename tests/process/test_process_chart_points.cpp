@@ -626,30 +626,37 @@ TEST(ProcessRecalc, ErrorBarCloudEditedAsReadAtOnce) {
         const auto [first, second] = equalPair();
         ASSERT_GE(first, 0);
         const double pixel = 10.0 / 300;  // (a pixel or more of the field along either axis)
+        // A record's new point: that of the record `from` (as it stands then) moved by dx and dy, or
+        // (from -1) at x and y; its errors new.
+        struct Edit {
+            int record, from;
+            double dx, dy;
+        };
         struct Step {
             const char* name;
-            std::vector<std::pair<int, std::vector<double>>> edits;
-        };
-        auto at = [&](int r, double dx, double dy) {
-            const std::vector<double>& p = records[size_t(r)];
-            return std::vector<double>{p[0] + dx, p[1] + dy, bar(), bar()};
+            std::vector<Edit> edits;
         };
         const std::vector<Step> steps{
-            {"onto a point read after it", {{1200, at(300, 0, 0)}}},
-            {"onto a point read before it", {{310, at(1210, 0, 0)}}},
-            {"the last of equal points moved away", {{first, {3.3, 4.4, bar(), bar()}}}},
-            {"one of equal points moved away", {{second, {6.1, 2.2, bar(), bar()}}}},
-            {"within 1e-6 of a point", {{700, at(20, 4e-7, -3e-7)}}},
-            {"onto a pixel, read after", {{1500, at(40, pixel / 4, 0)}}},
-            {"onto a pixel, read before", {{45, at(1510, 0, -pixel / 4)}}},
-            {"other errors alone", {{1200, at(1200, 0, 0)}}},
+            {"onto a point read after it", {{1200, 300, 0, 0}}},
+            {"onto a point read before it", {{310, 1210, 0, 0}}},
+            {"the last of equal points moved away", {{first, -1, 3.3, 4.4}}},
+            {"one of equal points moved away", {{second, -1, 6.1, 2.2}}},
+            {"within 1e-6 of a point, read before it", {{703, 22, 4e-7, -3e-7}}},
+            {"onto a pixel, read after", {{1500, 40, pixel / 4, 0}}},
+            {"onto a pixel, read before", {{45, 1510, 0, -pixel / 4}}},
+            {"other errors alone", {{1200, 1200, 0, 0}}},
             {"three at once, one twice",
-             {{800, at(900, 0, 0)}, {900, at(50, 0, 0)}, {800, at(60, 2e-7, 0)}, {61, at(60, 0, 0)}}},
-            {"onto the grid", {{1700, {5, 5, bar(), bar()}}, {1701, {5, 5.004, bar(), bar()}}}},
+             {{800, 900, 0, 0}, {900, 50, 0, 0}, {800, 60, 2e-7, 0}, {61, 60, 0, 0}}},
+            {"onto the grid", {{1700, -1, 5, 5}, {1701, -1, 5, 5.004}}},
         };
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
-            for (const auto& [r, to] : step.edits) edit(r, to);
+            for (const Edit& e : step.edits) {
+                const double x = e.from < 0 ? e.dx : records[size_t(e.from)][0] + e.dx;
+                const double y = e.from < 0 ? e.dy : records[size_t(e.from)][1] + e.dy;
+                const double ex = bar(), ey = bar();
+                edit(e.record, {x, y, ex, ey});
+            }
             auto anew = chart();
             fill(*anew);
             for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888}) {
