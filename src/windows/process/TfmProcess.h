@@ -416,8 +416,8 @@ public:
         // equal_ stand as they were before, and appended points are taken with all the others.
         bool pairsOnly_ = false;
         // Finds the pairs again where the points changed since by the series' replacements alone, each
-        // point of the store having its own pair: of the points the pairs of those equal to a replaced
-        // point's value before or after. False, with nothing changed, where more is to be done.
+        // point of the store having its own pair: the pairs of the points within 1e-6 of a replaced
+        // point's value before or after it. False, with nothing changed, where more is to be done.
         bool FollowReplaced(const Tsp_XYDataSeries& series, int n);
         // Takes the n points of the store into taken_ at their places in the order (ranks from the last
         // read); inPlace false where a point's place differs from its place in the store. False, with
