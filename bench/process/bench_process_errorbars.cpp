@@ -1,5 +1,5 @@
 // A chart of 10^3 to 10^6 points with error bars on the processing window's chart page (1000 x 700):
-// its redraw, the first redraw after its points changed (the equal points looked for again), a resize,
+// its redraw, the first redraw after a point changed (the equal points looked for again), a resize,
 // a scroll of the X axis, and the window's picture as the report takes it after a change; then the
 // fit ("Подбор функции", the straight line Y=A·X+B and the formula curve Y=B·e^(A·X)) over 10^6 points
 // and the plot's redraw after it. Two clouds of points: `saw`, a voltage ramp measured over and over
@@ -125,8 +125,8 @@ Chart& ChartOf(Shape shape, int64_t n) {
     return chart;
 }
 
-// The points changed as little as can be: the first one written again as it was. The chart finds its
-// equal points again at the next draw.
+// The points changed as little as can be: the first one written again as it was. The chart finds the
+// equal points of its value again at the next draw.
 void Touch(Chart& c) {
     c.points->ReplaceXY(0, c.points->X(0), c.points->Y(0));
 }

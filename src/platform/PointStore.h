@@ -75,6 +75,14 @@ public:
         }
     }
 
+    // Calls f(x, y, first, count) for every run of points that lie side by side in memory, in order:
+    // x[k] and y[k] are the point at index first + k (a pass a loop can go through as arrays).
+    template <class F>
+    void ForEachRun(F&& f) const {
+        for (size_t c = 0; c < chunks_.size(); ++c)
+            f(chunks_[c].x.data(), chunks_[c].y.data(), int64_t(c << kChunkBits), chunks_[c].x.size());
+    }
+
     // Bytes held for points and summaries (the benchmark reports it).
     size_t MemoryBytes() const;
 

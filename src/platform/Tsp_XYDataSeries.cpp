@@ -146,9 +146,24 @@ void Tsp_XYDataSeries::QuickAddXY(double x, double y) {
 
 void Tsp_XYDataSeries::ReplaceXY(int index, double x, double y) {
     if (index < 0 || index >= points_.Count()) return;
-    points_.Replace(Stored(index), x, y);
+    const int64_t stored = Stored(index);
+    const Replaced old{stored, points_.X(stored), points_.Y(stored)};
+    points_.Replace(stored, x, y);
     ++edits_;
+    replaced_[edits_ % kKeptReplaced] = {edits_, old};
     Changed();
+}
+
+bool Tsp_XYDataSeries::ReplacedSince(uint64_t edits, std::vector<Replaced>& out) const {
+    out.clear();
+    if (edits > edits_ || edits_ - edits > kKeptReplaced) return false;
+    for (uint64_t e = edits + 1; e <= edits_; ++e) {
+        // (a deletion or an emptying leaves an older edit, or none, in its place)
+        const KeptReplaced& kept = replaced_[e % kKeptReplaced];
+        if (kept.Edit != e) return false;
+        out.push_back(kept.Point);
+    }
+    return true;
 }
 
 void Tsp_XYDataSeries::DeletePoint(int index) {

@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -73,6 +74,17 @@ public:
     uint64_t Clears() const { return clears_; }
     // How many times points were replaced or deleted, or all of them emptied.
     uint64_t Edits() const { return edits_; }
+    // A point replaced: its place in the store and what it held before.
+    struct Replaced {
+        int64_t Stored;
+        double OldX, OldY;
+    };
+    // The points replaced by the edits after the first `edits` (Edits() as a reader saw it), the
+    // earliest first, where every one of those edits replaced a point and they are the last
+    // kKeptReplaced edits or fewer; false otherwise (a point deleted, the points emptied, or too many
+    // edits since).
+    bool ReplacedSince(uint64_t edits, std::vector<Replaced>& out) const;
+    static constexpr uint64_t kKeptReplaced = 16;
     // The store's index of a point as read (Points() holds it there).
     int64_t Stored(int index) const {
         return read_order_ && index < read_order_->Count() ? read_order_->Stored(index) : index;
@@ -206,6 +218,12 @@ private:
     struct XYThinning;
     mutable std::unique_ptr<XYThinning> thinning_;
     uint64_t edits_ = 0;  // changes to the points other than appends
+    // The last replacements, that of edit e at e % kKeptReplaced with e.
+    struct KeptReplaced {
+        uint64_t Edit = 0;
+        Replaced Point{};
+    };
+    std::array<KeptReplaced, kKeptReplaced> replaced_{};
     uint64_t clears_ = 0;
     static constexpr int kCell = 4, kCap = 2;  // corners kept per cell of kCell x kCell pixels
     friend class Tsp_XYPlot;                   // forgets itself in its destructor

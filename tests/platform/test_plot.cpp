@@ -69,6 +69,44 @@ TEST_F(PlotFixture, PointsReadBackAndEdgesGiveZero) {
     EXPECT_FALSE(line->GetXRange(a, b));
 }
 
+// A reader that saw the points at some edit learns the points replaced since, each with what it held,
+// while every edit since replaced a point and they are few; a deletion or an emptying between, or too
+// many edits, leave it to read all the points again.
+TEST_F(PlotFixture, ThePointsReplacedSinceAReaderSawThem) {
+    for (int i = 0; i < 5; ++i) line->AddXY(i, 10 * i);
+    std::vector<Tsp_XYDataSeries::Replaced> replaced;
+    EXPECT_TRUE(line->ReplacedSince(line->Edits(), replaced));
+    EXPECT_TRUE(replaced.empty());
+    const uint64_t seen = line->Edits();
+    line->ReplaceXY(1, 1.5, -2);
+    line->ReplaceXY(1, 7, 7);  // the same point again
+    line->ReplaceXY(3, 3, 31);
+    ASSERT_TRUE(line->ReplacedSince(seen, replaced));
+    ASSERT_EQ(replaced.size(), 3u);
+    EXPECT_EQ(replaced[0].Stored, 1);
+    EXPECT_EQ(replaced[0].OldX, 1);
+    EXPECT_EQ(replaced[0].OldY, 10);
+    EXPECT_EQ(replaced[1].OldX, 1.5);
+    EXPECT_EQ(replaced[1].OldY, -2);
+    EXPECT_EQ(replaced[2].Stored, 3);
+    EXPECT_EQ(replaced[2].OldY, 30);
+    const uint64_t beforeDelete = line->Edits();
+    line->DeletePoint(0);
+    line->ReplaceXY(0, 0, 0);
+    EXPECT_FALSE(line->ReplacedSince(seen, replaced));
+    EXPECT_FALSE(line->ReplacedSince(beforeDelete, replaced));
+    ASSERT_TRUE(line->ReplacedSince(beforeDelete + 1, replaced));
+    EXPECT_EQ(replaced.size(), 1u);
+    const uint64_t beforeMany = line->Edits();
+    for (uint64_t k = 0; k <= Tsp_XYDataSeries::kKeptReplaced; ++k) line->ReplaceXY(1, double(k), 0);
+    EXPECT_FALSE(line->ReplacedSince(beforeMany, replaced));
+    ASSERT_TRUE(line->ReplacedSince(beforeMany + 1, replaced));
+    EXPECT_EQ(replaced.size(), size_t(Tsp_XYDataSeries::kKeptReplaced));
+    const uint64_t beforeClear = line->Edits();
+    line->Clear();
+    EXPECT_FALSE(line->ReplacedSince(beforeClear, replaced));
+}
+
 TEST_F(PlotFixture, AutoLimitsFollowActiveSeriesOnTheirAxis) {
     auto* right = new Tsp_XYLine(&window);
     right->SetPlot(plot);

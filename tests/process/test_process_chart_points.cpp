@@ -545,6 +545,129 @@ TEST(ProcessRecalc, ErrorBarCloudKeepsItsPixels) {
     }
 }
 
+// A cloud of points with error bars whose records are edited one or a few at a time, drawn between the
+// edits, has the pixels and each point's bars of a chart that reads the same records at once: a point
+// moved onto another's value (read before it and after it), to within a fraction of 1e-6 of one, onto
+// another's pixel with a value of its own (read before it and after it), away from its equals (the last
+// of them and not), edited twice, or given other errors alone; in a chart read in the records' order and
+// in one sorted by X, on an image whose pixels are set directly and through the painter alike.
+TEST(ProcessRecalc, ErrorBarCloudEditedAsReadAtOnce) {
+    for (int sort : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "sort " << sort);
+        auto chart = [sort] {
+            return LoadProcess(
+                {{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_Points_X=X", "Chart0_Points_Y=Y",
+                  "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=:F", "Chart0_ManualLimits=1",
+                  "Chart0_X_Max=10", "Chart0_Y_Max=10", QStringLiteral("Chart0_Sort=%1").arg(sort)},
+                 FloatFields({"X", "Y", "E", "F"})});
+        };
+        // (numbers made from the generator's words alone: the same on every library)
+        std::mt19937 rng(5);
+        auto unit = [&] { return double(rng() % 1000000) / 1000000; };
+        auto bar = [&] { return 0.8 * unit() * unit(); };
+        // A cloud with points on a coarse grid (many on a pixel) and points equal to one before them.
+        std::vector<std::vector<double>> records;
+        for (int k = 0; k < 2000; ++k) {
+            double x = -0.5 + 11 * unit(), y = -0.5 + 11 * unit();
+            if (k % 4 == 0) {
+                x = double(rng() % 11) + double(rng() % 3) * 4e-3;
+                y = double(rng() % 11) + double(rng() % 3) * 4e-3;
+            } else if (k % 4 == 1 && !records.empty()) {
+                const std::vector<double>& before = records[rng() % records.size()];
+                x = before[0], y = before[1];
+            }
+            records.push_back({x, y, bar(), bar()});
+        }
+        auto fill = [&records](TfmProcess& w) {
+            TJvMemoryData* t = w.jvmdTable;
+            const TDataSetNotifyEvent handler = t->AfterPost;
+            t->AfterPost = nullptr;
+            for (const std::vector<double>& r : records) AddRecord(t, r);
+            t->AfterPost = handler;
+            w.RefreshChartPoints(0, t, false);
+        };
+        auto w = chart();
+        fill(*w);
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+        auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+        ASSERT_TRUE(points && plot);
+        const QSize size(400, 300);
+        plot->resize(size);
+        auto drawn = [size](TfmProcess& in, QImage::Format format) {
+            auto* series = qobject_cast<Tsp_XYLine*>(in.FindComponentByName(QStringLiteral("Points0")));
+            auto* field = qobject_cast<Tsp_XYPlot*>(in.FindComponentByName(QStringLiteral("Plot0")));
+            field->resize(size);
+            QImage image(size, format);
+            image.fill(Qt::white);
+            {
+                QPainter p(&image);
+                series->Draw(p, field->FieldRect());
+            }
+            return image.convertToFormat(QImage::Format_RGB32);
+        };
+        drawn(*w, QImage::Format_RGB32);
+        TJvMemoryData* t = w->jvmdTable;
+        auto edit = [&](int r, const std::vector<double>& to) {
+            records[size_t(r)] = to;
+            t->SetRecNo(r + 1);
+            t->Edit();
+            for (int f = 0; f < 4; ++f) t->SetFieldValue(f, to[size_t(f)]);
+            t->Post();
+        };
+        // Two records of equal points (the first read after the second, in either chart).
+        auto equalPair = [&]() -> std::pair<int, int> {
+            for (int a = 0; a < int(records.size()); ++a)
+                for (int b = a + 1; b < int(records.size()); ++b)
+                    if (records[size_t(a)][0] == records[size_t(b)][0] &&
+                        records[size_t(a)][1] == records[size_t(b)][1])
+                        return {a, b};
+            return {-1, -1};
+        };
+        const auto [first, second] = equalPair();
+        ASSERT_GE(first, 0);
+        const double pixel = 10.0 / 300;  // (a pixel or more of the field along either axis)
+        // A record's new point: that of the record `from` (as it stands then) moved by dx and dy, or
+        // (from -1) at x and y; its errors new.
+        struct Edit {
+            int record, from;
+            double dx, dy;
+        };
+        struct Step {
+            const char* name;
+            std::vector<Edit> edits;
+        };
+        const std::vector<Step> steps{
+            {"onto a point read after it", {{1200, 300, 0, 0}}},
+            {"onto a point read before it", {{310, 1210, 0, 0}}},
+            {"the last of equal points moved away", {{first, -1, 3.3, 4.4}}},
+            {"one of equal points moved away", {{second, -1, 6.1, 2.2}}},
+            {"within 1e-6 of a point, read before it", {{703, 22, 4e-7, -3e-7}}},
+            {"onto a pixel, read after", {{1500, 40, pixel / 4, 0}}},
+            {"onto a pixel, read before", {{45, 1510, 0, -pixel / 4}}},
+            {"other errors alone", {{1200, 1200, 0, 0}}},
+            {"three at once, one twice",
+             {{800, 900, 0, 0}, {900, 50, 0, 0}, {800, 60, 2e-7, 0}, {61, 60, 0, 0}}},
+            {"onto the grid", {{1700, -1, 5, 5}, {1701, -1, 5, 5.004}}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            for (const Edit& e : step.edits) {
+                const double x = e.from < 0 ? e.dx : records[size_t(e.from)][0] + e.dx;
+                const double y = e.from < 0 ? e.dy : records[size_t(e.from)][1] + e.dy;
+                const double ex = bar(), ey = bar();
+                edit(e.record, {x, y, ex, ey});
+            }
+            auto anew = chart();
+            fill(*anew);
+            for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888}) {
+                SCOPED_TRACE(testing::Message() << "format " << format);
+                EXPECT_TRUE(drawn(*w, format) == drawn(*anew, format));
+            }
+            EXPECT_EQ(w->PointErrors.at(0).DrawnPairs(), anew->PointErrors.at(0).DrawnPairs());
+        }
+    }
+}
+
 TEST(ProcessRecalc, PointsOfNoFiniteNumberAreNotDrawn) {
     // An overflow gives an infinity, and an infinity less itself no number.
     QStringList process{"tsChart.TabVisible=TRUE",     "ChartCount=2",

@@ -412,6 +412,13 @@ public:
         bool valuesTaken_ = false;
         // Whether taken_ holds each point of the store once.
         bool everyOnce_ = false;
+        // Whether the pairs were last found for replaced points alone (FollowReplaced): the values and
+        // equal_ stand as they were before, and appended points are taken with all the others.
+        bool pairsOnly_ = false;
+        // Finds the pairs again where the points changed since by the series' replacements alone, each
+        // point of the store having its own pair: the pairs of the points within 1e-6 of a replaced
+        // point's value before or after it. False, with nothing changed, where more is to be done.
+        bool FollowReplaced(const Tsp_XYDataSeries& series, int n);
         // Takes the n points of the store into taken_ at their places in the order (ranks from the last
         // read); inPlace false where a point's place differs from its place in the store. False, with
         // nothing taken, where there is no order for the n points.

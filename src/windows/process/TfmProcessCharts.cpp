@@ -937,14 +937,18 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
     // The points appended since are taken one by one, each placed as the order reads it (by ascending
     // X and equal X as stored, or as stored; the last read first), its pair kept at its own place in
     // the store.
-    const bool follows = Order && seen_.Series == &series && seen_.Order == Order.get() && seen_.ByX == ByX &&
-                         seen_.Clears == series.Clears() && seen_.Edits == series.Edits() &&
-                         seen_.Pairs <= Stored.size() && had <= n;
+    const bool same = Order && seen_.Series == &series && seen_.Order == Order.get() && seen_.ByX == ByX &&
+                      seen_.Clears == series.Clears() && seen_.Pairs <= Stored.size() && had <= n;
+    // (after replaced points' pairs were found alone, the values stand for the points as they were)
+    const bool follows = same && seen_.Edits == series.Edits() && !(pairsOnly_ && had < n);
     const uint64_t raises = equal_.Raises();
     int from = had;  // the first point whose pair is not found yet
-    if (!follows) {
+    if (!follows && same && had == n && seen_.Pairs == Stored.size() && FollowReplaced(series, n)) {
+        pairsOnly_ = true;
+    } else if (!follows) {
         from = 0;
         valuesTaken_ = false;
+        pairsOnly_ = false;
         // From the last point read back to the first: each point is read before those taken.
         bool inPlace = true;  // each point taken at its own place in the store
         if (!TakeByOrder(points, n, inPlace)) {
@@ -983,6 +987,124 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
     pairs_.resize(size_t(n));
     for (int s = from; s < n; ++s) pairs_[size_t(s)] = equal_.Tag(values_[size_t(s)]);
     seen_ = {&series, Order.get(), ByX, series.Clears(), series.Edits(), Stored.size()};
+}
+
+bool TfmProcess::tPointErrors::FollowReplaced(const Tsp_XYDataSeries& series, int n) {
+    // The points found anew: each point's pair is that of the last read of the points within 1e-6 of
+    // it in X and in Y (itself included), as the equal points give it. A replacement changes the pairs
+    // of the points within 1e-6 of the point's value before it (the point may have been their last
+    // read) and after it (it may be now), and of the point itself; theirs are found again from the
+    // points within 1e-6 of them, all lying within 2e-6 of those values: found along the order where
+    // it reads the points by X, else in one pass over the store, where a point's change would
+    // otherwise have every point taken anew.
+    if (!everyOnce_ || Stored.size() != size_t(n) || pairs_.size() != size_t(n) || Order->Count() != n)
+        return false;
+    std::vector<Tsp_XYDataSeries::Replaced> replaced;
+    if (!series.ReplacedSince(seen_.Edits, replaced)) return false;
+    const PointStore& points = series.Points();
+    struct tValue {
+        double X, Y;
+    };
+    std::vector<tValue> around;
+    for (const Tsp_XYDataSeries::Replaced& r : replaced) {
+        if (r.Stored < 0 || r.Stored >= n) return false;
+        for (const tValue v : {tValue{r.OldX, r.OldY}, tValue{points.X(r.Stored), points.Y(r.Stored)}})
+            if (std::isfinite(v.X) && std::isfinite(v.Y)) around.push_back(v);
+    }
+    // The points within reach of the values (a little more than 2e-6, for the rounding of the
+    // differences), with whether they lie within 1e-6 of one; a crowd of them is left to the full search.
+    constexpr double kNear = 1e-6, kReach = 3e-6;
+    constexpr size_t kMostReached = 8192;
+    struct tReached {
+        double X, Y;
+        int64_t Stored;
+        bool Found;  // its pair found anew
+    };
+    std::vector<tReached> reached;
+    auto within = [](double a, double b) { return std::fabs(a - b) < kNear; };
+    // A point within reach of a value taken, with whether it lies within 1e-6 of one; false where
+    // the points reached are a crowd, left to the full search.
+    auto take = [&](double x, double y, int64_t stored) {
+        bool reach = false, near = false;
+        for (const tValue& v : around) {
+            reach = reach || (std::fabs(x - v.X) <= kReach && std::fabs(y - v.Y) <= kReach);
+            near = near || (within(x, v.X) && within(y, v.Y));
+        }
+        if (!reach) return true;
+        if (reached.size() == kMostReached) return false;
+        reached.push_back({x, y, stored, near});
+        return true;
+    };
+    bool crowded = false;
+    if (ByX) {
+        // The order reads the points by X: the points within reach of a value's X lie side by side
+        // in it, from the first found by halving (the chart's points are finite numbers).
+        const tPointOrder& order = *Order;
+        auto storedAt = [&order](size_t place) {
+            return order.InOrder ? int64_t(place) : int64_t(order.at(place));
+        };
+        for (const tValue& v : around) {
+            size_t a = 0, z = size_t(n);
+            while (a < z) {
+                const size_t mid = (a + z) / 2;
+                if (points.X(storedAt(mid)) >= v.X - kReach)
+                    z = mid;
+                else
+                    a = mid + 1;
+            }
+            for (size_t place = a; place < size_t(n) && !crowded; ++place) {
+                const int64_t stored = storedAt(place);
+                const double x = points.X(stored);
+                if (!(x <= v.X + kReach)) break;
+                crowded = !take(x, points.Y(stored), stored);
+            }
+        }
+        // (a point within reach of two values taken once)
+        std::sort(reached.begin(), reached.end(), [](const tReached& a, const tReached& b) {
+            return a.X != b.X ? a.X < b.X : a.Stored < b.Stored;
+        });
+        reached.erase(std::unique(reached.begin(), reached.end(),
+                                  [](const tReached& a, const tReached& b) { return a.Stored == b.Stored; }),
+                      reached.end());
+    } else if (!around.empty()) {
+        // (the points a block at a time: the points of a block within reach of a value's X counted in
+        // loops without a branch, and the few blocks with any looked through point by point)
+        constexpr size_t kBlock = 256;
+        points.ForEachRun([&](const double* xs, const double* ys, int64_t first, size_t count) {
+            for (size_t from = 0; from < count && !crowded; from += kBlock) {
+                const size_t m = std::min(kBlock, count - from);
+                const double *x = xs + from, *y = ys + from;
+                int64_t inReach = 0;
+                for (const tValue& v : around)
+                    for (size_t k = 0; k < m; ++k) inReach += std::fabs(x[k] - v.X) <= kReach;
+                for (size_t k = 0; k < m && inReach > 0 && !crowded; ++k)
+                    crowded = !take(x[k], y[k], first + int64_t(from + k));
+            }
+        });
+    }
+    if (crowded) return false;
+    // The points reached from the last read on (by X, sorted so above; else as stored): a point's pair
+    // is that of the first within 1e-6 of it.
+    std::vector<std::pair<int64_t, int>> found;
+    size_t looks = 0;
+    for (const tReached& p : reached) {
+        if (!p.Found) continue;
+        for (const tReached& q : reached) {
+            ++looks;
+            if (within(q.X, p.X) && within(q.Y, p.Y)) {
+                found.emplace_back(p.Stored, int(q.Stored));
+                break;
+            }
+        }
+        if (looks > kMostReached * 64) return false;
+    }
+    // (a point of no finite number equals none)
+    for (const Tsp_XYDataSeries::Replaced& r : replaced) {
+        const double x = points.X(r.Stored), y = points.Y(r.Stored);
+        if (!std::isfinite(x) || !std::isfinite(y)) pairs_[size_t(r.Stored)] = -1;
+    }
+    for (const auto& [point, pair] : found) pairs_[size_t(point)] = pair;
+    return true;
 }
 
 bool TfmProcess::tPointErrors::TakeByOrder(const PointStore& points, int n, bool& inPlace) {
