@@ -40,6 +40,7 @@ struct Table {
     QMutex lock;
     QHash<int, QString> builtIn;
     QHash<int, QString> overrides;
+    unsigned generation = 0;
 
     Table() {
         QDir dir(QStringLiteral(":/strings"));
@@ -80,6 +81,7 @@ QString LoadStr(int id) {
 void OverrideStr(int id, const QString& text) {
     Table& t = table();
     QMutexLocker lock(&t.lock);
+    ++t.generation;
     if (text.isEmpty())
         t.overrides.remove(id);
     else
@@ -125,4 +127,10 @@ QString ActiveStrOf(const QString& text) {
     for (auto it = t.builtIn.cbegin(); it != t.builtIn.cend(); ++it)
         if (*it == text) return t.overrides.value(it.key(), text);
     return text;
+}
+
+unsigned StrGeneration() {
+    Table& t = table();
+    QMutexLocker lock(&t.lock);
+    return t.generation;
 }

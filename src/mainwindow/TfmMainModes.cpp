@@ -123,7 +123,7 @@ std::vector<QPointer<Tsp_XYPlot>> OfferedPlots(const std::vector<TfmMeasureMDI*>
         for (int channel = 0; channel < (bothChannels ? 2 : 1); ++channel) {
             Tsp_XYPlot* plot = w->ChannelPlot(channel);
             if (!plot) continue;
-            const QString axis = QStringLiteral(" (") + plot->LeftAxis()->Caption() + u')';
+            const QString axis = QStringLiteral(" (") + plot->LeftAxis()->ShownCaption() + u')';
             QString caption = w->windowTitle();
             if (bothChannels) {
                 const int at = std::max<int>(0, caption.indexOf(u':') - 1);

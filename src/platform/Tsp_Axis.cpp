@@ -10,6 +10,7 @@
 
 #include "FormatFloat.h"
 #include "NumberFormat.h"
+#include "StringTable.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 
@@ -178,6 +179,27 @@ void Tsp_Axis::SetCaption(const QString& text) {
     // the plot's least size follows its captions
     if (plot_) plot_->updateGeometry();
     Changed();
+}
+
+QString Tsp_Axis::ShownCaption() const {
+    const unsigned generation = StrGeneration();
+    if (!shown_valid_ || generation != shown_generation_ || shown_of_ != caption_) {
+        shown_caption_ = ShownCaptionOf(caption_);
+        shown_of_ = caption_;
+        shown_generation_ = generation;
+        shown_valid_ = true;
+    }
+    return shown_caption_;
+}
+
+QString Tsp_Axis::ShownCaptionOf(const QString& caption) {
+    return caption.isEmpty() ? QString() : ActiveStrOf(caption);
+}
+
+QString Tsp_Axis::ShownReadoutStart(const QString& start) {
+    const QString equals = QStringLiteral(" = ");
+    if (!start.endsWith(equals)) return ShownCaptionOf(start);
+    return ShownCaptionOf(start.chopped(equals.size())) + equals;
 }
 
 void Tsp_Axis::SetTicksCount(int n) {

@@ -40,8 +40,18 @@ public:
     bool AutoMax() const { return auto_max_; }
     void SetAutoMax(bool on);
 
+    // The caption as the program and the settings give it: exports, the clipboard and saved settings
+    // carry this text whatever the interface language.
     QString Caption() const { return caption_; }
     void SetCaption(const QString& text);
+    // The caption a person reads on the plot and in the readouts that quote it: a caption of the string
+    // table (as the sources write it) in the active language, any other (a sensor's own name and unit)
+    // as it is.
+    QString ShownCaption() const;
+    // A caption as an axis would show it; a readout's start that quotes one ("ax, м/с^2 = ") with the
+    // caption so.
+    static QString ShownCaptionOf(const QString& caption);
+    static QString ShownReadoutStart(const QString& start);
     int TicksCount() const { return ticks_count_; }
     void SetTicksCount(int n);
     bool EqualDivisions() const { return equal_divisions_; }
@@ -128,6 +138,12 @@ private:
     double min_ = 0, max_ = 10;
     bool auto_min_ = false, auto_max_ = false;
     QString caption_;
+    // The shown caption worked out last, for the caption and the string table's generation it was
+    // worked out from.
+    mutable QString shown_caption_;
+    mutable QString shown_of_;
+    mutable unsigned shown_generation_ = 0;
+    mutable bool shown_valid_ = false;
     int ticks_count_ = 6;
     QString label_format_ = QStringLiteral("###0.##");
     bool label_format_set_ = false;

@@ -719,8 +719,8 @@ void TfmMultiChannel::PlaceLineMarker(int k, bool announce) {
         c.Label->setText(text);
         readout += text + QStringLiteral("\r\n");
     }
-    readout +=
-        tStreamMarkers::TimeLines(Plot0->BottomAxis()->Caption(), FFormatX, x, StaticMarker0, &FormatFloat);
+    readout += tStreamMarkers::TimeLines(Plot0->BottomAxis()->ShownCaption(), FFormatX, x, StaticMarker0,
+                                         &FormatFloat);
     lbData->setText(readout);
     lbData->show();
     LayoutChannelLabels();
@@ -732,7 +732,7 @@ void TfmMultiChannel::PlaceStaticMarker(int k, bool announce) {
     StaticMarker0->SetVisible(true);
     StaticMarker0->SetTag(k);
     LineMarker0->SetVisible(true);
-    lbData->setText(tStreamMarkers::ReferenceText(Plot0->BottomAxis()->Caption(), FFormatX, LineMarker0,
+    lbData->setText(tStreamMarkers::ReferenceText(Plot0->BottomAxis()->ShownCaption(), FFormatX, LineMarker0,
                                                   StaticMarker0, &FormatFloat));
     lbData->show();
     if (announce) PostMarkerMoved(StaticMarker0);
