@@ -507,7 +507,8 @@ QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
 }
 
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
-    QString text = CaptionWithUnits(c);
+    // A quantity the program names itself (a motion block's axis) as a plot shows it.
+    QString text = Tsp_Axis::ShownCaptionOf(CaptionWithUnits(c));
     if (text.isEmpty() && !fixedTable_) text = c.Name;
     return text + QStringLiteral("=") + value + QStringLiteral("   ");
 }
@@ -762,11 +763,13 @@ void TfmMultiChannel::ShowLevels(double level) {
                 c.Label->setText(ReadingText(c, FormatFloat(c.Format, value(j))));
             }
             const QString& format = FChannels[static_cast<size_t>(i)].Format;
+            // The magnitudes' quantities as a plot shows them.
+            const QString difference = two ? QStringLiteral(" d") : QString();
             if (groupShown[0])
-                readout += (two ? QStringLiteral(" da, м/с^2=") : QStringLiteral("a, м/с^2=")) +
+                readout += difference + Tsp_Axis::ShownCaptionOf(QStringLiteral("a, м/с^2")) + u'=' +
                            FormatFloat(format, value(i)) + QStringLiteral("\r\n");
             if (groupShown[1])
-                readout += (two ? QStringLiteral(" dw, рад/с=") : QStringLiteral("w, рад/с=")) +
+                readout += difference + Tsp_Axis::ShownCaptionOf(QStringLiteral("w, рад/с")) + u'=' +
                            FormatFloat(format, value(i + 3)) + QStringLiteral("\r\n");
             i = end;
             continue;
