@@ -43,10 +43,14 @@ public:
     // The caption as the program and the settings give it: exports, the clipboard and saved settings
     // carry this text whatever the interface language.
     QString Caption() const { return caption_; }
+    // The program's own caption, as the sources write it.
     void SetCaption(const QString& text);
-    // The caption a person reads on the plot and in the readouts that quote it: a caption of the string
-    // table (as the sources write it) in the active language, any other (a sensor's own name and unit)
-    // as it is.
+    // A caption a scenario, a device or a person wrote (their names, units and symbols): shown as
+    // written in every language.
+    void SetWrittenCaption(const QString& text);
+    bool CaptionAsWritten() const { return caption_as_written_; }
+    // The caption a person reads on the plot and in the readouts that quote it: the program's own in the
+    // active language where the string table has it, a written one as it is.
     QString ShownCaption() const;
     // A caption as an axis would show it; a readout's start that quotes one ("ax, м/с^2 = ") with the
     // caption so.
@@ -130,6 +134,7 @@ private:
     // worked out with the same decimal separator) are taken from them.
     TTicks MakeTicks(double min, double max, const TTicks* before = nullptr) const;
     bool DataExtent(double& min, double& max) const;
+    void PutCaption(const QString& text, bool asWritten);
     void Changed();
     void Moved();  // only the range changed
 
@@ -138,6 +143,7 @@ private:
     double min_ = 0, max_ = 10;
     bool auto_min_ = false, auto_max_ = false;
     QString caption_;
+    bool caption_as_written_ = false;
     // The shown caption worked out last, for the caption and the string table's generation it was
     // worked out from.
     mutable QString shown_caption_;

@@ -186,3 +186,23 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
             EXPECT_TRUE(run.russianAgain.plot == ru.plot) << "the plot did not show Russian again";
     }
 }
+
+// A caption a scenario, a device or a person wrote shows as written in English too, however it reads; a
+// copy of the axis's settings keeps which kind its caption is.
+TEST(AxisCaptionsEnglish, AWrittenCaptionShowsAsWritten) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    Tsp_XYPlot plot(nullptr);
+    plot.LeftAxis()->SetWrittenCaption(QStringLiteral("t, с"));
+    plot.BottomAxis()->SetCaption(QStringLiteral("t, с"));
+    EXPECT_EQ(plot.LeftAxis()->ShownCaption(), QStringLiteral("t, с"));
+    EXPECT_EQ(plot.BottomAxis()->ShownCaption(), QStringLiteral("t, s"));
+    Tsp_XYPlot copy(nullptr);
+    copy.LeftAxis()->AssignSettings(*plot.LeftAxis());
+    copy.BottomAxis()->AssignSettings(*plot.BottomAxis());
+    EXPECT_EQ(copy.LeftAxis()->ShownCaption(), QStringLiteral("t, с"));
+    EXPECT_EQ(copy.BottomAxis()->ShownCaption(), QStringLiteral("t, s"));
+    // The same text made the program's own again shows in English.
+    plot.LeftAxis()->SetCaption(QStringLiteral("t, с"));
+    EXPECT_EQ(plot.LeftAxis()->ShownCaption(), QStringLiteral("t, s"));
+}

@@ -234,6 +234,8 @@ TEST(MultichannelMarkers, TheReadoutsQuoteTheProgramsQuantitiesInTheLanguageInUs
     EnglishMode english;
     ASSERT_TRUE(english.Active());
     Hub hub(kMotion);
+    // The motion block's quantities, as the window names them itself; the illuminance the device names.
+    for (int i = 0; i < 6; ++i) hub.w->FChannels[static_cast<size_t>(i)].OwnCaption = true;
     hub.Hide(0);
     hub.w->sbMarker->setChecked(true);
     hub.Click(Qt::RightButton, 5, 25);

@@ -145,6 +145,7 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
         tMultiSensorInfo record;
         record.Name = QString::fromUtf8(f.name);
         record.Units = QString::fromUtf8(f.units);
+        record.OwnCaption = true;
         record.Min = f.min;
         record.Max = f.max;
         if (f.line == 0) {
@@ -508,7 +509,7 @@ QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
 
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
     // A quantity the program names itself (a motion block's axis) as a plot shows it.
-    QString text = Tsp_Axis::ShownCaptionOf(CaptionWithUnits(c));
+    QString text = c.OwnCaption ? Tsp_Axis::ShownCaptionOf(CaptionWithUnits(c)) : CaptionWithUnits(c);
     if (text.isEmpty() && !fixedTable_) text = c.Name;
     return text + QStringLiteral("=") + value + QStringLiteral("   ");
 }
@@ -1047,7 +1048,10 @@ bool TfmMultiChannel::ApplyMode() {
         SetXLimits(c.Min, c.Max);
         QString caption = c.Caption;
         if (!c.Units.isEmpty()) caption += QStringLiteral(", ") + c.Units;
-        bottom->SetCaption(caption);
+        if (c.OwnCaption)
+            bottom->SetCaption(caption);
+        else
+            bottom->SetWrittenCaption(caption);
         bottom->SetMinMax(c.Min, c.Max);
         SetEntryEnabled(x, false);
     }
