@@ -173,7 +173,8 @@ void TfmX744::Plot0MouseUp(TMouseButton button, int x, int y) {
         if (const Tsp_XYLine* line = LineOf(c); line && j < line->Count())
             text += ChannelCaption(c, true) + QStringLiteral(" = ") + FormatFloat(FFormatY, line->Y(j)) +
                     QStringLiteral("\r\n");
-    lbData->setText(text + Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormatX, xv));
+    lbData->setText(text + Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") +
+                    FormatFloat(FFormatX, xv));
     lbData->show();
     pV->SetPosition(xv);
     pV->SetVisible(true);
