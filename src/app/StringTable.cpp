@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +41,9 @@ struct Table {
     QMutex lock;
     QHash<int, QString> builtIn;
     QHash<int, QString> overrides;
+    // The entries of each built-in text, in number order, for ActiveStrOf.
+    QHash<QString, QList<int>> byText;
+    unsigned generation = 0;
 
     Table() {
         QDir dir(QStringLiteral(":/strings"));
@@ -59,6 +63,8 @@ struct Table {
                 builtIn.insert(id, Unescape(v.mid(1, v.size() - 2)));
             }
         }
+        for (auto it = builtIn.cbegin(); it != builtIn.cend(); ++it) byText[*it].append(it.key());
+        for (QList<int>& ids : byText) std::sort(ids.begin(), ids.end());
     }
 };
 
@@ -80,6 +86,7 @@ QString LoadStr(int id) {
 void OverrideStr(int id, const QString& text) {
     Table& t = table();
     QMutexLocker lock(&t.lock);
+    ++t.generation;
     if (text.isEmpty())
         t.overrides.remove(id);
     else
@@ -122,7 +129,15 @@ QString BuiltInStrOf(const QString& text) {
 QString ActiveStrOf(const QString& text) {
     Table& t = table();
     QMutexLocker lock(&t.lock);
-    for (auto it = t.builtIn.cbegin(); it != t.builtIn.cend(); ++it)
-        if (*it == text) return t.overrides.value(it.key(), text);
+    const auto at = t.byText.constFind(text);
+    if (at == t.byText.cend()) return text;
+    for (int id : *at)
+        if (const auto o = t.overrides.constFind(id); o != t.overrides.cend()) return *o;
     return text;
+}
+
+unsigned StrGeneration() {
+    Table& t = table();
+    QMutexLocker lock(&t.lock);
+    return t.generation;
 }

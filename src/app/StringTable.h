@@ -12,6 +12,9 @@ QString BuiltInStrOf(const QString& text);
 // The active language's text of the entry whose built-in text is text (a text the sources write in the
 // forms' own language); text itself where no entry has it.
 QString ActiveStrOf(const QString& text);
+// Counts the changes of the active texts (each OverrideStr), so a text worked out from them can be kept
+// until the language changes.
+unsigned StrGeneration();
 
 // The entry with its "%s" and "%d" placeholders filled from args, in order.
 QString LoadStrFmt(int id, const QStringList& args);

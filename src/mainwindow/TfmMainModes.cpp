@@ -123,7 +123,7 @@ std::vector<QPointer<Tsp_XYPlot>> OfferedPlots(const std::vector<TfmMeasureMDI*>
         for (int channel = 0; channel < (bothChannels ? 2 : 1); ++channel) {
             Tsp_XYPlot* plot = w->ChannelPlot(channel);
             if (!plot) continue;
-            const QString axis = QStringLiteral(" (") + plot->LeftAxis()->Caption() + u')';
+            const QString axis = QStringLiteral(" (") + plot->LeftAxis()->ShownCaption() + u')';
             QString caption = w->windowTitle();
             if (bothChannels) {
                 const int at = std::max<int>(0, caption.indexOf(u':') - 1);
@@ -409,7 +409,12 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
         const bool second = plot == win->ChannelPlot(1);
         if (static_cast<int>(i) == abscissa) {
             if (target) {
-                target->BottomAxis()->SetCaption(plot->LeftAxis()->Caption());
+                // The abscissa's caption shows as its sensor's plot shows it.
+                const Tsp_Axis* from = plot->LeftAxis();
+                if (from->CaptionAsWritten())
+                    target->BottomAxis()->SetWrittenCaption(from->Caption());
+                else
+                    target->BottomAxis()->SetCaption(from->Caption());
                 target->BottomAxis()->SetMinMax(plot->LeftAxis()->Min(), plot->LeftAxis()->Max());
             }
             if (second || plot == win->ChannelPlot(0)) XYWindowA = src;

@@ -10,6 +10,7 @@
 
 #include "FormatFloat.h"
 #include "NumberFormat.h"
+#include "StringTable.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 
@@ -173,11 +174,42 @@ void Tsp_Axis::SetAutoMax(bool on) {
 }
 
 void Tsp_Axis::SetCaption(const QString& text) {
-    if (text == caption_) return;
+    PutCaption(text, false);
+}
+
+void Tsp_Axis::SetWrittenCaption(const QString& text) {
+    PutCaption(text, true);
+}
+
+void Tsp_Axis::PutCaption(const QString& text, bool asWritten) {
+    if (text == caption_ && asWritten == caption_as_written_) return;
     caption_ = text;
+    caption_as_written_ = asWritten;
+    shown_valid_ = false;
     // the plot's least size follows its captions
     if (plot_) plot_->updateGeometry();
     Changed();
+}
+
+QString Tsp_Axis::ShownCaption() const {
+    const unsigned generation = StrGeneration();
+    if (!shown_valid_ || generation != shown_generation_ || shown_of_ != caption_) {
+        shown_caption_ = caption_as_written_ ? caption_ : ShownCaptionOf(caption_);
+        shown_of_ = caption_;
+        shown_generation_ = generation;
+        shown_valid_ = true;
+    }
+    return shown_caption_;
+}
+
+QString Tsp_Axis::ShownCaptionOf(const QString& caption) {
+    return caption.isEmpty() ? QString() : ActiveStrOf(caption);
+}
+
+QString Tsp_Axis::ShownReadoutStart(const QString& start) {
+    const QString equals = QStringLiteral(" = ");
+    if (!start.endsWith(equals)) return ShownCaptionOf(start);
+    return ShownCaptionOf(start.chopped(equals.size())) + equals;
 }
 
 void Tsp_Axis::SetTicksCount(int n) {
@@ -351,6 +383,8 @@ void Tsp_Axis::AssignSettings(const Tsp_Axis& s) {
     auto_min_ = s.auto_min_;
     auto_max_ = s.auto_max_;
     caption_ = s.caption_;
+    caption_as_written_ = s.caption_as_written_;
+    shown_valid_ = false;
     ticks_count_ = s.ticks_count_;
     label_format_ = s.label_format_;
     label_format_set_ = s.label_format_set_;

@@ -40,8 +40,22 @@ public:
     bool AutoMax() const { return auto_max_; }
     void SetAutoMax(bool on);
 
+    // The caption as the program and the settings give it: exports, the clipboard and saved settings
+    // carry this text whatever the interface language.
     QString Caption() const { return caption_; }
+    // The program's own caption, as the sources write it.
     void SetCaption(const QString& text);
+    // A caption a scenario, a device or a person wrote (their names, units and symbols): shown as
+    // written in every language.
+    void SetWrittenCaption(const QString& text);
+    bool CaptionAsWritten() const { return caption_as_written_; }
+    // The caption a person reads on the plot and in the readouts that quote it: the program's own in the
+    // active language where the string table has it, a written one as it is.
+    QString ShownCaption() const;
+    // A caption as an axis would show it; a readout's start that quotes one ("ax, м/с^2 = ") with the
+    // caption so.
+    static QString ShownCaptionOf(const QString& caption);
+    static QString ShownReadoutStart(const QString& start);
     int TicksCount() const { return ticks_count_; }
     void SetTicksCount(int n);
     bool EqualDivisions() const { return equal_divisions_; }
@@ -120,6 +134,7 @@ private:
     // worked out with the same decimal separator) are taken from them.
     TTicks MakeTicks(double min, double max, const TTicks* before = nullptr) const;
     bool DataExtent(double& min, double& max) const;
+    void PutCaption(const QString& text, bool asWritten);
     void Changed();
     void Moved();  // only the range changed
 
@@ -128,6 +143,13 @@ private:
     double min_ = 0, max_ = 10;
     bool auto_min_ = false, auto_max_ = false;
     QString caption_;
+    bool caption_as_written_ = false;
+    // The shown caption worked out last, for the caption and the string table's generation it was
+    // worked out from.
+    mutable QString shown_caption_;
+    mutable QString shown_of_;
+    mutable unsigned shown_generation_ = 0;
+    mutable bool shown_valid_ = false;
     int ticks_count_ = 6;
     QString label_format_ = QStringLiteral("###0.##");
     bool label_format_set_ = false;

@@ -337,7 +337,7 @@ int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
             space += kGap + LabelsExtent(axis, fm);
         }
     }
-    if (!axis->Caption().isEmpty()) space += kGap + fm.height();
+    if (!axis->ShownCaption().isEmpty()) space += kGap + fm.height();
     return std::max(space + kGap, axis->Margin());
 }
 
@@ -353,7 +353,7 @@ QRect Tsp_XYPlot::FieldRect() const {
 QRect Tsp_XYPlot::CaptionRect(const Tsp_Axis* axis) const {
     const Tsp_Axis::TAxisKind kind = axis->Kind();
     const bool main = kind == Tsp_Axis::akLeft || kind == Tsp_Axis::akBottom;
-    if (axis->Caption().isEmpty() || (!main && !AxisInUse(axis))) return QRect();
+    if (axis->ShownCaption().isEmpty() || (!main && !AxisInUse(axis))) return QRect();
     return CaptionBox(axis, FieldRect(), fontMetrics());
 }
 
@@ -362,7 +362,7 @@ QRect Tsp_XYPlot::CaptionBox(const Tsp_Axis* axis, const QRect& field, const QFo
     int labelsExtent = 0;  // the caption stands clear of every tick's label, as AxisSpace makes room
     if (!axis->NoTicksLabel()) labelsExtent = LabelsExtent(axis, fm);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
-    const int cw = TextWidth(fm, axis->Caption());
+    const int cw = TextWidth(fm, axis->ShownCaption());
     switch (axis->Kind()) {
         case Tsp_Axis::akBottom:
             return QRect(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels, cw, fm.height());
@@ -384,7 +384,9 @@ QSize Tsp_XYPlot::minimumSizeHint() const {
     const int frame = border_ == bsNone ? 0 : (border_ == bsGutter ? 2 : 1);
     auto captionLength = [&](const Tsp_Axis* axis) {
         const bool main = axis == LeftAxis() || axis == BottomAxis();
-        return axis->Caption().isEmpty() || (!main && !AxisInUse(axis)) ? 0 : TextWidth(fm, axis->Caption());
+        return axis->ShownCaption().isEmpty() || (!main && !AxisInUse(axis))
+                   ? 0
+                   : TextWidth(fm, axis->ShownCaption());
     };
     const int top = std::max(AxisSpace(TopAxis()), fm.height() / 2 + 2);
     const int bottom = std::max(AxisSpace(BottomAxis()), fm.height() / 2 + 2);
@@ -628,11 +630,11 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
         if (clip.isNull() || clip.intersects(QRectF(label.Rect.adjusted(-reach, -reach, reach, reach))))
             drawn.append({QPoint(label.Rect.left(), label.Rect.top() + fm.ascent()), label.Text});
     labels_.DrawAll(p, drawn, palette().color(QPalette::Window));
-    if (axis->Caption().isEmpty()) return;
+    if (axis->ShownCaption().isEmpty()) return;
     // Placed as CaptionRect tells; passed over, as a label is, where it lies wholly outside the clip.
     const QRect box = CaptionBox(axis, field, fm);
     if (!clip.isNull() && !clip.intersects(QRectF(box.adjusted(-reach, -reach, reach, reach)))) return;
-    const QString caption = axis->Caption();
+    const QString caption = axis->ShownCaption();
     DrawCaption(p, axis, box, caption, [&] {
         if (axis->IsHorizontal()) {
             labels_.Draw(p, box.left(), box.top() + fm.ascent(), caption);
@@ -979,6 +981,11 @@ void Tsp_XYPlot::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
         e->type() == QEvent::PaletteChange)
         Invalidate();
+    if (e->type() == QEvent::LanguageChange) {
+        // the axes' captions are shown in the new language: their room and their text
+        updateGeometry();
+        Invalidate();
+    }
     QWidget::changeEvent(e);
 }
 

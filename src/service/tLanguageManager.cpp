@@ -29,6 +29,7 @@
 #include "Paths.h"
 #include "StringTable.h"
 #include "TextFile.h"
+#include "Tsp_XYPlot.h"
 
 namespace {
 
@@ -357,6 +358,13 @@ void tLanguageManager::SetLanguageID(int id) {
         filtering_ = true;
     }
     for (QWidget* w : QApplication::topLevelWidgets()) Translate(w);
+    // The plots open now show their axes' captions in the new language at once.
+    if (qApp)
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<Tsp_XYPlot*>(w)) {
+                QEvent changed(QEvent::LanguageChange);
+                QCoreApplication::sendEvent(w, &changed);
+            }
 }
 
 void tLanguageManager::Translate(QWidget* form) {

@@ -1,8 +1,8 @@
 #pragma once
 // English mode for a test of windows: the program's English language file, laid into the test's own
 // program folder, made the active language for the fixture's life; and every text a person reads in
-// a window and its parts (titles, captions, tips, tabs, column titles, actions), to look for Russian
-// left in it.
+// a window and its parts (titles, captions, tips, tabs, column titles, actions, the plots' axis
+// captions as they show), to look for Russian left in it.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,6 +21,8 @@
 
 #include "Cp1251.h"
 #include "TestFolder.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYPlot.h"
 #include "tLanguageManager.h"
 
 class EnglishMode {
@@ -79,6 +81,10 @@ inline QStringList ScreenTexts(QWidget* window) {
             for (int c = 0; c < view->model()->columnCount(); ++c)
                 add(view, "column", view->model()->headerData(c, Qt::Horizontal).toString());
         for (const QAction* a : w->actions()) addAction(a);
+        if (auto* plot = qobject_cast<Tsp_XYPlot*>(w))
+            for (const Tsp_Axis* axis :
+                 {plot->LeftAxis(), plot->BottomAxis(), plot->RightAxis(), plot->TopAxis()})
+                add(w, "axis caption", axis->ShownCaption());
     }
     for (const QAction* a : window->findChildren<QAction*>()) addAction(a);
     return texts;

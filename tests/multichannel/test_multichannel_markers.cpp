@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <stdexcept>
 
+#include "EnglishMode.h"
 #include "FrameworkTestSupport.h"
 #include "LabMessages.h"
 #include "MemoryProcessTable.h"
@@ -225,6 +226,27 @@ TEST(MultichannelMarkers, HorizontalMarkersReadLevelsAndDifferences) {
     hub.w->bb0->hide();
     hub.Click(Qt::LeftButton, 5, 25);
     EXPECT_EQ(hub.w->hLineMarker0->Position(), 75);
+}
+
+// In English mode the readouts quote the quantities the program names itself (the time, a motion
+// block's axes and magnitudes) as the plots show them, in English.
+TEST(MultichannelMarkers, TheReadoutsQuoteTheProgramsQuantitiesInTheLanguageInUse) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    Hub hub(kMotion);
+    // The motion block's quantities, as the window names them itself; the illuminance the device names.
+    for (int i = 0; i < 6; ++i) hub.w->FChannels[static_cast<size_t>(i)].OwnCaption = true;
+    hub.Hide(0);
+    hub.w->sbMarker->setChecked(true);
+    hub.Click(Qt::RightButton, 5, 25);
+    hub.Click(Qt::LeftButton, 5, 75);
+    EXPECT_EQ(hub.Readout(), " da, m/s^2=20\r\n dw, rad/s=2\r\n dE, лк=1669.901   \r\n");
+    EXPECT_EQ(hub.Label(1), "ay, m/s^2=20   ");
+    EXPECT_EQ(hub.Label(3), "wx, rad/s=2   ");
+    hub.w->sbMarker->setChecked(false);
+    hub.Fill(1, {0, 1, 2, 3});
+    hub.Click(Qt::LeftButton, 5.3);
+    EXPECT_TRUE(hub.Readout().endsWith(QStringLiteral("t, s = 5.0"))) << hub.Readout().toStdString();
 }
 
 TEST(MultichannelMarkers, ExportRowsBetweenTheMarkersOrAtTheMarkedSamples) {

@@ -319,10 +319,10 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
 void TfmPreProcessTpl::ShowLastValues() {
     const Tsp_XYLine* line = Line0();
     if (!line || line->Count() == 0) return;
-    const QString bottom = Plot0->BottomAxis()->Caption();
+    const QString bottom = Plot0->BottomAxis()->ShownCaption();
     const double lastX = line->X(line->Count() - 1);
     if (!Normalised()) {
-        stb->showMessage(bottom + u'=' + F3(lastX) + u' ' + Plot0->LeftAxis()->Caption() + u'=' +
+        stb->showMessage(bottom + u'=' + F3(lastX) + u' ' + Plot0->LeftAxis()->ShownCaption() + u'=' +
                          F3(line->Y(line->Count() - 1)));
         return;
     }

@@ -443,7 +443,7 @@ void TfmG746::Plot0MouseUp(int n, TMouseButton button, int pixel) {
     if (button != mbLeft && button != mbRight) return;
     const int nearest = tNearestSample::Find(line, Plot[n]->BottomAxis()->ValueFromPixel(pixel));
     const double value = tDigitalForm::PlaceMarker(button, line, nearest, LineMarker[n], StaticMarker[n]);
-    lbX[n]->setText(QStringLiteral(" %1 : ").arg(n) + Plot[n]->BottomAxis()->Caption() +
+    lbX[n]->setText(QStringLiteral(" %1 : ").arg(n) + Plot[n]->BottomAxis()->ShownCaption() +
                     QStringLiteral(" = ") + FormatFloat(FFormatX, value));
     lbX[n]->show();
 }

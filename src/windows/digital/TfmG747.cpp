@@ -153,7 +153,7 @@ void TfmG747::Plot0MouseUp(TMouseButton button, int pixel) {
     Tsp_Axis* axis = Plot0->BottomAxis();
     const double x = axis->ValueFromPixel(pixel);
     const int count = Line0->Count();
-    const QString caption = axis->Caption();
+    const QString caption = axis->ShownCaption();
     if (x < axis->Min() && button == mbRight && LineMarker0->Tag() < count) {
         StaticMarker0->SetVisible(false);
         StaticMarker0->SetPosition(0);

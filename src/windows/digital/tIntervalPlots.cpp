@@ -95,7 +95,7 @@ void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {
         }
     }
     const double xi = Line1->X(i), yi = Line1->Y(i);
-    const QString xc = xAxis->Caption(), yc = yAxis->Caption();
+    const QString xc = xAxis->ShownCaption(), yc = yAxis->ShownCaption();
     if (button == mbLeft) {
         LineMarker1->SetVisible(true);
         LineMarker1->SetPosition(xi);

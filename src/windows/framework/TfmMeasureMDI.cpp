@@ -343,7 +343,7 @@ void TfmMeasureMDI::OnGetUnits(const QString&, const QString& reply, bool& handl
 
 void TfmMeasureMDI::SetSensorAxisCaption(Tsp_Axis* axis, const QString& caption, const QString& units) {
     if (!axis || caption.isEmpty()) return;
-    axis->SetCaption(units.isEmpty() ? caption : caption + QStringLiteral(", ") + units);
+    axis->SetWrittenCaption(units.isEmpty() ? caption : caption + QStringLiteral(", ") + units);
 }
 
 void TfmMeasureMDI::OnGetParam(const QString& request, const QString& reply, bool& handled) {

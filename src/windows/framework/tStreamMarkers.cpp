@@ -55,6 +55,14 @@ QString tStreamMarkers::YCaption() const {
     return plot_->LeftAxis()->Caption();
 }
 
+QString tStreamMarkers::ShownXCaption() const {
+    return plot_->BottomAxis()->ShownCaption();
+}
+
+QString tStreamMarkers::ShownYCaption() const {
+    return plot_->LeftAxis()->ShownCaption();
+}
+
 QString tStreamMarkers::YReadoutFormat() const {
     return YFormat ? YFormat() : window_->FFormatY;
 }
@@ -114,22 +122,22 @@ QString tStreamMarkers::ReferenceText(const QString& xCaption, const QString& xF
 
 QString tStreamMarkers::ThreeLineReadout(int index) const {
     if (ReadoutAt) return ReadoutAt(index);
-    return YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), line_->Y(index)) +
-           QStringLiteral("\r\n") + TimeLines(XCaption(), window_->FFormatX, line_->X(index), fixed_);
+    return ShownYCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), line_->Y(index)) +
+           QStringLiteral("\r\n") + TimeLines(ShownXCaption(), window_->FFormatX, line_->X(index), fixed_);
 }
 
 QString tStreamMarkers::MovingReadout(int index) const {
     const double x = line_->X(index), y = line_->Y(index);
     const QString yLine =
-        QStringLiteral("\r\n ") + YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), y);
+        QStringLiteral("\r\n ") + ShownYCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), y);
     switch (style_) {
         case tStyle::Sample:
-            return u' ' + XCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
         case tStyle::Relative:
             if (fixed_ && fixed_->Visible())
-                return QStringLiteral(" d") + XCaption() + QStringLiteral(" = ") +
+                return QStringLiteral(" d") + ShownXCaption() + QStringLiteral(" = ") +
                        ReadoutText(window_->FFormatX, Interval(x, fixed_->Position())) + yLine;
-            return u' ' + XCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
         case tStyle::ThreeLine:
             break;
     }
@@ -163,7 +171,7 @@ QString tStreamMarkers::Readout() const {
 }
 
 QString tStreamMarkers::ReferenceReadout() const {
-    return ReferenceText(XCaption(), window_->FFormatX, moving_, fixed_);
+    return ReferenceText(ShownXCaption(), window_->FFormatX, moving_, fixed_);
 }
 
 double tStreamMarkers::Interval(double a, double b) {
@@ -171,7 +179,7 @@ double tStreamMarkers::Interval(double a, double b) {
 }
 
 void tStreamMarkers::ShowStatus(double y) const {
-    const QString caption = YCaption();
+    const QString caption = ShownYCaption();
     if (statusStart_.isNull() || caption != statusCaption_) {
         statusCaption_ = caption;
         statusStart_ = caption + QStringLiteral(" = ");
@@ -210,9 +218,10 @@ void tStreamMarkers::MouseUp(TMouseButton button, int pixelX, int pixelY) {
 }
 
 void tStreamMarkers::HorizontalMouseUp(TMouseButton button, double y) {
-    const QString plain = u' ' + YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), y);
+    const QString plain = u' ' + ShownYCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), y);
     auto difference = [this](double d) {
-        return QStringLiteral(" d") + YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), d);
+        return QStringLiteral(" d") + ShownYCaption() + QStringLiteral(" = ") +
+               ReadoutText(YReadoutFormat(), d);
     };
     if (button == mbLeft) {
         hMoving_->SetPosition(y);

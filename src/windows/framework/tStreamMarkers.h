@@ -75,8 +75,11 @@ public:
     // Both markers hidden with Tag 0.
     void Hide();
 
+    // The axes' captions as stored (the exports' column titles) and as shown (the readouts).
     QString XCaption() const;
     QString YCaption() const;
+    QString ShownXCaption() const;
+    QString ShownYCaption() const;
     // The readout of the moving marker at sample index in the window's style.
     QString MovingReadout(int index) const;
     QString ThreeLineReadout(int index) const;

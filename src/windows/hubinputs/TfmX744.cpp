@@ -129,9 +129,9 @@ Tsp_XYLine* TfmX744::ReferenceLine() const {
     return reference;
 }
 
-QString TfmX744::ChannelCaption(int channel) const {
+QString TfmX744::ChannelCaption(int channel, bool shown) const {
     // The quantity and the unit of the plot's caption with the channel's number ("F, Н": "F0, Н").
-    const QString caption = Plot0->LeftAxis()->Caption();
+    const QString caption = shown ? Plot0->LeftAxis()->ShownCaption() : Plot0->LeftAxis()->Caption();
     const qsizetype comma = caption.indexOf(QStringLiteral(", "));
     const QString number = QString::number(channel);
     return comma < 0 ? caption + number : caption.left(comma) + number + caption.mid(comma);
@@ -171,9 +171,10 @@ void TfmX744::Plot0MouseUp(TMouseButton button, int x, int y) {
     QString text;
     for (int c = 0; c < kChannels; ++c)
         if (const Tsp_XYLine* line = LineOf(c); line && j < line->Count())
-            text += ChannelCaption(c) + QStringLiteral(" = ") + FormatFloat(FFormatY, line->Y(j)) +
+            text += ChannelCaption(c, true) + QStringLiteral(" = ") + FormatFloat(FFormatY, line->Y(j)) +
                     QStringLiteral("\r\n");
-    lbData->setText(text + Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormatX, xv));
+    lbData->setText(text + Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") +
+                    FormatFloat(FFormatX, xv));
     lbData->show();
     pV->SetPosition(xv);
     pV->SetVisible(true);

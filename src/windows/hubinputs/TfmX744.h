@@ -47,6 +47,7 @@ private:
     Tsp_XYLine* LineOf(int channel) const;
     // The line with the most samples, whose times the export's rows and the click's readout take.
     Tsp_XYLine* ReferenceLine() const;
-    // A channel's quantity and unit: "F, Н" of channel 3 is "F3, Н".
-    QString ChannelCaption(int channel) const;
+    // A channel's quantity and unit: "F, Н" of channel 3 is "F3, Н"; as the export writes it, or as the
+    // readout shows it.
+    QString ChannelCaption(int channel, bool shown = false) const;
 };

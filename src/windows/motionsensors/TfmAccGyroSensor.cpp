@@ -316,12 +316,12 @@ void TfmAccGyroSensor::OnMeasureStop() {
 
 QString TfmAccGyroSensor::AccAxisCaption() const {
     const Tsp_Axis* a = GetYAxis(Line0);
-    return a ? a->Caption() : QString();
+    return a ? a->ShownCaption() : QString();
 }
 
 QString TfmAccGyroSensor::RateAxisCaption() const {
     const Tsp_Axis* a = GetYAxis(WLine0);
-    return a ? a->Caption() : QString();
+    return a ? a->ShownCaption() : QString();
 }
 
 bool TfmAccGyroSensor::HorizontalClick(TMouseButton button, int y) {

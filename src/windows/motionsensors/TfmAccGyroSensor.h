@@ -119,8 +119,8 @@ private:
     // The sbMarker mode: each click sets a horizontal marker pair, one on each side's Y axis.
     bool HorizontalClick(TMouseButton button, int y);
     void BindHorizontalMarkers();
-    QString AccAxisCaption() const;   // the Y axis of Line0
-    QString RateAxisCaption() const;  // the Y axis of WLine0
+    QString AccAxisCaption() const;   // the Y axis of Line0, as shown
+    QString RateAxisCaption() const;  // the Y axis of WLine0, as shown
     void SetHorizontalPair(TMouseButton button, double yl, double yr);
     static double ReadLimit(const QString& reply);
     // The limits the sensor reported on the Y axes of the accelerations and of the rates.

@@ -13,8 +13,10 @@
 #include "ActionList.h"
 #include "FormatFloat.h"
 #include "PlainStreamPlot.h"
+#include "StringTable.h"
 #include "TfmChooseCoords.h"
 #include "TfmDatMeasureMDI.h"
+#include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -137,25 +139,38 @@ void tMotionPlot::StopLines() {
 
 QString tMotionPlot::XCaption() const {
     const Tsp_Axis* a = window_->GetXAxis(lines_.front());
-    return a ? a->Caption() : QString();
+    return a ? a->ShownCaption() : QString();
+}
+
+void tMotionPlot::UpdateShownLabels() const {
+    const unsigned generation = StrGeneration();
+    if (shownValid_ && generation == shownGeneration_) return;
+    shownStatuses_.clear();
+    shownReadouts_.clear();
+    for (const QString& s : statuses_) shownStatuses_.push_back(Tsp_Axis::ShownReadoutStart(s));
+    for (const QString& r : readouts_) shownReadouts_.push_back(Tsp_Axis::ShownReadoutStart(r));
+    shownGeneration_ = generation;
+    shownValid_ = true;
 }
 
 void tMotionPlot::ShowStatusLine() {
     const QString& format = window_->FFormatY;
+    UpdateShownLabels();
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && lines_[i]->Count() > 0)
-            text += statuses_[i] + tStreamMarkers::ReadoutText(format, lines_[i]->Y(lines_[i]->Count() - 1)) +
-                    u'\t';
+            text += shownStatuses_[i] +
+                    tStreamMarkers::ReadoutText(format, lines_[i]->Y(lines_[i]->Count() - 1)) + u'\t';
     window_->stbData->showMessage(text);
 }
 
 QString tMotionPlot::Readouts(int index) const {
     const QString& format = window_->FFormatY;
+    UpdateShownLabels();
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && index >= 0 && index < lines_[i]->Count())
-            text += readouts_[i] + tStreamMarkers::ReadoutText(format, lines_[i]->Y(index)) +
+            text += shownReadouts_[i] + tStreamMarkers::ReadoutText(format, lines_[i]->Y(index)) +
                     QStringLiteral("\r\n");
     return text;
 }

@@ -74,7 +74,7 @@ public:
     // Puts the line chooser's button on the control bar, after the window's own controls.
     void PlaceChooser();
 
-    QString XCaption() const;
+    QString XCaption() const;  // as the readouts show it
     // The status line: the newest value of each active line that holds points.
     void ShowStatusLine();
     // The readout lines of the active lines that hold a point at index, each ended by CR LF.
@@ -121,5 +121,11 @@ private:
     std::vector<QAction*> items_;
     std::vector<QString> statuses_;
     std::vector<QString> readouts_;
+    // The status and readout labels with their captions as the plot shows them, worked out again when
+    // the language changes.
+    void UpdateShownLabels() const;
+    mutable std::vector<QString> shownStatuses_, shownReadouts_;
+    mutable unsigned shownGeneration_ = 0;
+    mutable bool shownValid_ = false;
     std::vector<QString> headers_;
 };

@@ -145,6 +145,7 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
         tMultiSensorInfo record;
         record.Name = QString::fromUtf8(f.name);
         record.Units = QString::fromUtf8(f.units);
+        record.OwnCaption = true;
         record.Min = f.min;
         record.Max = f.max;
         if (f.line == 0) {
@@ -507,7 +508,8 @@ QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
 }
 
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
-    QString text = CaptionWithUnits(c);
+    // A quantity the program names itself (a motion block's axis) as a plot shows it.
+    QString text = c.OwnCaption ? Tsp_Axis::ShownCaptionOf(CaptionWithUnits(c)) : CaptionWithUnits(c);
     if (text.isEmpty() && !fixedTable_) text = c.Name;
     return text + QStringLiteral("=") + value + QStringLiteral("   ");
 }
@@ -719,8 +721,8 @@ void TfmMultiChannel::PlaceLineMarker(int k, bool announce) {
         c.Label->setText(text);
         readout += text + QStringLiteral("\r\n");
     }
-    readout +=
-        tStreamMarkers::TimeLines(Plot0->BottomAxis()->Caption(), FFormatX, x, StaticMarker0, &FormatFloat);
+    readout += tStreamMarkers::TimeLines(Plot0->BottomAxis()->ShownCaption(), FFormatX, x, StaticMarker0,
+                                         &FormatFloat);
     lbData->setText(readout);
     lbData->show();
     LayoutChannelLabels();
@@ -732,7 +734,7 @@ void TfmMultiChannel::PlaceStaticMarker(int k, bool announce) {
     StaticMarker0->SetVisible(true);
     StaticMarker0->SetTag(k);
     LineMarker0->SetVisible(true);
-    lbData->setText(tStreamMarkers::ReferenceText(Plot0->BottomAxis()->Caption(), FFormatX, LineMarker0,
+    lbData->setText(tStreamMarkers::ReferenceText(Plot0->BottomAxis()->ShownCaption(), FFormatX, LineMarker0,
                                                   StaticMarker0, &FormatFloat));
     lbData->show();
     if (announce) PostMarkerMoved(StaticMarker0);
@@ -762,11 +764,13 @@ void TfmMultiChannel::ShowLevels(double level) {
                 c.Label->setText(ReadingText(c, FormatFloat(c.Format, value(j))));
             }
             const QString& format = FChannels[static_cast<size_t>(i)].Format;
+            // The magnitudes' quantities as a plot shows them.
+            const QString difference = two ? QStringLiteral(" d") : QString();
             if (groupShown[0])
-                readout += (two ? QStringLiteral(" da, м/с^2=") : QStringLiteral("a, м/с^2=")) +
+                readout += difference + Tsp_Axis::ShownCaptionOf(QStringLiteral("a, м/с^2")) + u'=' +
                            FormatFloat(format, value(i)) + QStringLiteral("\r\n");
             if (groupShown[1])
-                readout += (two ? QStringLiteral(" dw, рад/с=") : QStringLiteral("w, рад/с=")) +
+                readout += difference + Tsp_Axis::ShownCaptionOf(QStringLiteral("w, рад/с")) + u'=' +
                            FormatFloat(format, value(i + 3)) + QStringLiteral("\r\n");
             i = end;
             continue;
@@ -1044,7 +1048,10 @@ bool TfmMultiChannel::ApplyMode() {
         SetXLimits(c.Min, c.Max);
         QString caption = c.Caption;
         if (!c.Units.isEmpty()) caption += QStringLiteral(", ") + c.Units;
-        bottom->SetCaption(caption);
+        if (c.OwnCaption)
+            bottom->SetCaption(caption);
+        else
+            bottom->SetWrittenCaption(caption);
         bottom->SetMinMax(c.Min, c.Max);
         SetEntryEnabled(x, false);
     }

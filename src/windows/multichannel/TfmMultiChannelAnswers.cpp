@@ -93,6 +93,7 @@ void TfmMultiChannel::OnGetCaption(const QString&, const QString& reply, bool& h
     if (!current) return;
     tMultiSensorInfo& record = *current;
     record.Caption = TrimReply(reply);
+    record.OwnCaption = false;
     handled = true;
 }
 
@@ -101,6 +102,7 @@ void TfmMultiChannel::OnGetUnits(const QString&, const QString& reply, bool& han
     if (!current) return;
     tMultiSensorInfo& record = *current;
     record.Units = TrimReply(reply);
+    record.OwnCaption = false;
     if (cbInterpol->currentIndex() == 0) Plot0->LeftAxis()->SetCaption(QStringLiteral("Показания"));
     if (cbInterpol->currentIndex() == 2) Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
     handled = true;

@@ -187,11 +187,13 @@ void TfmMultiSensor::SetMotion(int from, const char* const names[3], const char*
     head.Name = QString::fromUtf8(names[0]);
     head.Units = units;
     head.Caption = QString::fromUtf8(captions[0]);
+    head.OwnCaption = true;
     (max ? head.Max : head.Min) = value;
     for (int j = 1; j < 3 && from + j < size; ++j) {
         tMultiSensorInfo& r = FChannels[static_cast<size_t>(from + j)];
         r.Name = QString::fromUtf8(names[j]);
         r.Caption = QString::fromUtf8(captions[j]);
+        r.OwnCaption = true;
         r.Units = head.Units;
         (max ? r.Max : r.Min) = max ? head.Max : head.Min;
     }

@@ -24,6 +24,8 @@ struct tMultiSensorInfo {
     Tsp_XYLine* Line = nullptr;
     QLabel* Label = nullptr;
     bool PointTaken = false;
+    // Caption and Units are the program's own (a fixed table's, a motion block's), not the device's.
+    bool OwnCaption = false;
 
     // " Name [Min .. Max]", the scale ends in Format.
     QString GetLegend() const;

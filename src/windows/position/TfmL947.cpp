@@ -137,7 +137,7 @@ QString TfmL947::DistanceLine(int index) const {
     // The static marker's sample counts only while that marker shows.
     const int at = StaticMarker0->Tag();
     if (!StaticMarker0->Visible() || at < 0 || at >= Line0->Count()) return QString();
-    return tStreamMarkers::DifferenceLine(Markers.YCaption(), FFormatY, Line0->Y(index) - Line0->Y(at),
+    return tStreamMarkers::DifferenceLine(Markers.ShownYCaption(), FFormatY, Line0->Y(index) - Line0->Y(at),
                                           StaticMarker0);
 }
 
@@ -159,9 +159,9 @@ void TfmL947::MouseUpAt(TMouseButton button, double x) {
         LineMarker0->SetPosition(xi);
         LineMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
-        const QString X = Markers.XCaption();
+        const QString X = Markers.ShownXCaption();
         lbData->setText(u' ' + X + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatX, xi) +
-                        QStringLiteral("\r\n ") + Markers.YCaption() + QStringLiteral(" = ") +
+                        QStringLiteral("\r\n ") + Markers.ShownYCaption() + QStringLiteral(" = ") +
                         tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i)) +
                         tStreamMarkers::DifferenceLine(
                             X, FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()), StaticMarker0) +

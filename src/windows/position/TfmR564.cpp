@@ -136,8 +136,8 @@ void TfmR564::AddValues(std::vector<double>* values, unsigned char channel, int)
         tEntryModePlacer::Place(Line0, mean, NextTimeX(count, period), Tag);
         const int n = Line0->Count();
         if (n == 0) return;
-        stbData->showMessage(Markers.YCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, mean) +
-                             u'\t' + Markers.XCaption() + QStringLiteral(" = ") +
+        stbData->showMessage(Markers.ShownYCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, mean) +
+                             u'\t' + Markers.ShownXCaption() + QStringLiteral(" = ") +
                              FormatFloat(FFormatX, Line0->X(n - 1)));
     });
     if (Line0->Count() == 0) return;

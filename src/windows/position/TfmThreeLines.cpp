@@ -123,8 +123,8 @@ QString TfmThreeLines::ReadoutLines(int j) const {
 }
 
 QString TfmThreeLines::MarkerText(int j, double position) const {
-    return ReadoutLines(j) +
-           tStreamMarkers::TimeLines(Markers.XCaption(), FFormatX, position, StaticMarker0, &FormatFloat);
+    return ReadoutLines(j) + tStreamMarkers::TimeLines(Markers.ShownXCaption(), FFormatX, position,
+                                                       StaticMarker0, &FormatFloat);
 }
 
 void TfmThreeLines::ExportToList(QStringList* out) {

@@ -103,7 +103,7 @@ void TfmD047::AddValues(std::vector<double>* values, unsigned char channel, int)
             const int at = c - kDeviationLag;
             Line1->AddXY(Line0->X(at), (Line0->Y(at) - mean) * kDeviationGain);
         }
-        stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
+        stbData->showMessage(Plot0->LeftAxis()->ShownCaption() + QStringLiteral(" = ") +
                              FormatFloat(FFormatY, *v - FZeroOffset));
     }
     const int n = Line0->Count();
@@ -132,7 +132,7 @@ void TfmD047::Plot0MouseUp(TMouseButton button, int x, int y) {
     if (k < 0) return;
     PostMarkerMoved(LineMarker0);
     const QString d =
-        u'd' + Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormatY, Line1->Y(k));
+        u'd' + Plot0->LeftAxis()->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, Line1->Y(k));
     lbData->setText(d + QStringLiteral("\r\n") + lbData->text());
     lbData->show();
     stbData->showMessage(d);

@@ -188,7 +188,7 @@ void TfmRateSensor::AddValues(std::vector<double>* values, unsigned char channel
         LineMarker0->SetTag(n - 1);
         AdjustXAxis(Line0, Line0->X(n - 1));
         AdjustYAxis(Line0, Line0->Y(n - 1));
-        stbPanel0->setText(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
+        stbPanel0->setText(Plot0->LeftAxis()->ShownCaption() + QStringLiteral(" = ") +
                            FormatFloat(FFormatY, Line0->Y(n - 1)));
         DetectRates();
     }
@@ -250,7 +250,7 @@ void TfmRateSensor::DetectRates() {
                    QString::number(p) + QStringLiteral(" freq") + FormatFloat(QStringLiteral("0.0000"), rate);
         LogLine(log);
         Line1->AddXY(FPeriodStart, rate);
-        stbPanel1->setText(Plot1->LeftAxis()->Caption() + QStringLiteral(" = ") +
+        stbPanel1->setText(Plot1->LeftAxis()->ShownCaption() + QStringLiteral(" = ") +
                            FormatFloat(FFormatY, rate));
         if (FPeriodStart > FRateInterval) {
             double sumX = 0, sumY = 0;
@@ -288,8 +288,8 @@ void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker
     if (button != mbLeft && button != mbRight) return;
     const int k = tNearestSample::Find(line, plot->BottomAxis()->ValueFromPixel(x));
     if (k < 0) return;
-    const QString xCaption = plot->BottomAxis()->Caption();
-    const QString yCaption = plot->LeftAxis()->Caption();
+    const QString xCaption = plot->BottomAxis()->ShownCaption();
+    const QString yCaption = plot->LeftAxis()->ShownCaption();
     const double px = line->X(k);
     if (button == mbLeft) {
         moving->SetPosition(px);

@@ -492,7 +492,7 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
         const QString a = QString::fromLatin1(axisName) + u'_';
         axis->SetMinMax(strlist::NumberOr(value(a + QStringLiteral("Min")), 0),
                         strlist::NumberOr(value(a + QStringLiteral("Max")), 10));
-        axis->SetCaption(value(a + QStringLiteral("Caption")));
+        axis->SetWrittenCaption(value(a + QStringLiteral("Caption")));
         const QString format = value(a + QStringLiteral("LabelFormat"));
         if (!format.isEmpty()) axis->SetLabelFormat(format);
         axis->SetTicksCount(integer(a + QStringLiteral("TickCount"), 11));
@@ -531,8 +531,8 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     } else {
         points->SetTag(0);
         Tsp_XYPlot* p = points->Plot() ? points->Plot() : plot;
-        p->TopAxis()->SetCaption(px);
-        p->RightAxis()->SetCaption(py);
+        p->TopAxis()->SetWrittenCaption(px);
+        p->RightAxis()->SetWrittenCaption(py);
     }
 }
 

@@ -117,7 +117,7 @@ void TfmProcessSetup::AxisExecute(bool x) {
     // the chart's keys as they were.
     const double min = StrToFloatAnySep(dialog.lbeMin->text());
     const double max = StrToFloatAnySep(dialog.lbeMax->text());
-    axis->SetCaption(dialog.lbeCaption->text());
+    axis->SetWrittenCaption(dialog.lbeCaption->text());
     axis->SetAutoMin(dialog.chAutoMin->isChecked());
     axis->SetAutoMax(dialog.chAutoMax->isChecked());
     axis->SetMin(min);

@@ -119,7 +119,7 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
         auto* plot = ExpectedControl<Tsp_XYPlot>(FindComponentByName(plotName), this, plotName);
         for (const auto& [axis, p] : {std::pair{plot->BottomAxis(), QStringLiteral("X_")},
                                       std::pair{plot->LeftAxis(), QStringLiteral("Y_")}}) {
-            axis->SetCaption(strlist::Value(chart, p + QStringLiteral("Caption")));
+            axis->SetWrittenCaption(strlist::Value(chart, p + QStringLiteral("Caption")));
             axis->SetMinMax(strlist::NumberOr(chart, p + QStringLiteral("Min"), 0),
                             strlist::NumberOr(chart, p + QStringLiteral("Max"), 10));
             axis->SetAutoMin(strlist::IsTrue(strlist::Value(chart, p + QStringLiteral("AutoMin"))));

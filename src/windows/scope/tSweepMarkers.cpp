@@ -23,7 +23,7 @@ Tsp_Axis* AxisOf(Tsp_XYLine* line, bool x) {
 
 void tSweepMarkers::MouseUp(TMouseButton button, double xv, double yv, const QString& formatX,
                             const QString& formatY) const {
-    const QString X = AxisOf(Plot.Line0, true)->Caption(), Y = AxisOf(Plot.Line0, false)->Caption();
+    const QString X = AxisOf(Plot.Line0, true)->ShownCaption(), Y = AxisOf(Plot.Line0, false)->ShownCaption();
     if (Horizontal->isChecked()) {
         const QString plain = u' ' + Y + QStringLiteral(" = ") + FormatFloat(formatY, yv);
         if (button == mbLeft) {

@@ -251,10 +251,11 @@ void TfmF749::AddValues(std::vector<double>* values, unsigned char channel, int)
     }
     if (Line0->Count() == 0 || Line1->Count() == 0) return;
     const double y0 = Line0->Y(Line0->Count() - 1), y1 = Line1->Y(Line1->Count() - 1);
-    stbData->showMessage(QStringLiteral("1) ") + GetYAxis(Line0)->Caption() + QStringLiteral(" = ") +
-                         FormatFloat(FFormatY, y0) + QStringLiteral("\t2) ") + GetYAxis(Line1)->Caption() +
-                         QStringLiteral(" = ") + FormatFloat(FFormatY, y1) + QStringLiteral("\t(1) - (2)=") +
-                         FormatFloat(FFormatY, y0 - y1) + QStringLiteral("        "));
+    stbData->showMessage(QStringLiteral("1) ") + GetYAxis(Line0)->ShownCaption() + QStringLiteral(" = ") +
+                         FormatFloat(FFormatY, y0) + QStringLiteral("\t2) ") +
+                         GetYAxis(Line1)->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, y1) +
+                         QStringLiteral("\t(1) - (2)=") + FormatFloat(FFormatY, y0 - y1) +
+                         QStringLiteral("        "));
 }
 
 // ---- markers, adding, export ----
@@ -275,11 +276,11 @@ int TfmF749::NearestPair(double x) const {
 
 QString TfmF749::PairText(int i, double dx, const QString& separator) const {
     const double y0 = Line0->Y(i), y1 = Line1->Y(i);
-    return QStringLiteral("1) ") + GetYAxis(Line0)->Caption() + QStringLiteral(" = ") +
-           FormatFloat(FFormatY, y0) + separator + QStringLiteral("2) ") + GetYAxis(Line1)->Caption() +
+    return QStringLiteral("1) ") + GetYAxis(Line0)->ShownCaption() + QStringLiteral(" = ") +
+           FormatFloat(FFormatY, y0) + separator + QStringLiteral("2) ") + GetYAxis(Line1)->ShownCaption() +
            QStringLiteral(" = ") + FormatFloat(FFormatY, y1) + separator + QStringLiteral("(1) - (2)=") +
-           FormatFloat(FFormatY, y0 - y1) + separator + GetXAxis(Line0)->Caption() + QStringLiteral(" = ") +
-           FormatFloat(FFormatX, dx);
+           FormatFloat(FFormatY, y0 - y1) + separator + GetXAxis(Line0)->ShownCaption() +
+           QStringLiteral(" = ") + FormatFloat(FFormatX, dx);
 }
 
 void TfmF749::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int) {
