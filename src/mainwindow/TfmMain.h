@@ -464,6 +464,10 @@ public:
     // the dependency window keeps its curves and their points; the abscissa is asked again only when
     // its sensor no longer stands at its channel, and a cancelled question keeps the mode.
     void ReapplyDataEntryMode();
+    // A window opened while a marking mode stands (its row ticked again) takes the mode's look, as the
+    // windows open at the mode's choice took it: the bottom caption of what it plots against and its
+    // point markers.
+    void ApplyModeLookTo(QWidget* w);
     // The dependency set-up names channels: when a device's channels go, the sources behind them move
     // down by its port count and those of its own ports are marked gone.
     void DropDependencySources(int base, int count);

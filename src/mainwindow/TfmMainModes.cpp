@@ -200,6 +200,12 @@ void TfmMain::ReapplyDataEntryMode() {
     ApplyDataEntryMode(true);
 }
 
+void TfmMain::ApplyModeLookTo(QWidget* w) {
+    const int m = DataEntryMode();
+    if (m == 0 || m == 4 || !w || IsClosingWindow(w) || !FollowsMode(w)) return;
+    ApplyModeLook(w, QString::fromUtf8(kBottomCaptions[m]), m != 5);
+}
+
 void TfmMain::ApplyDataEntryMode(bool kept) {
     const int m = DataEntryMode();
     const bool marked = m != 0 && m != 4;

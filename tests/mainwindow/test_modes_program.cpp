@@ -1,6 +1,7 @@
 // The data-entry modes in the real program, end to end against simulated sensors: a change to a
 // marking mode closes the two-state sensor's window and unchecks its row, the stream windows stay, the
-// calibrated sensor's window takes the mode's caption and point markers, and the state tells the mode.
+// calibrated sensor's window takes the mode's caption and point markers (also when it is closed and
+// opened again in that mode), and the state tells the mode.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -66,6 +67,12 @@ TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) 
                     // The two-state window closes; the wait gives the event loop the turn that frees it.
                     "+0 wait idle\n"
                     "+0 state marking.json\n"
+                    // The calibrated window closed and opened again.
+                    "+0 uncheck 2\n"
+                    "+0 wait idle\n"
+                    "+0 check 2\n"
+                    "+0 wait idle\n"
+                    "+0 state reopened.json\n"
                     "+0 mode 0\n"
                     "+0 state time.json\n"
                     "+0 quit\n"));
@@ -84,6 +91,11 @@ TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) 
     EXPECT_EQ(Tags(marking), (std::vector<int>{0, 2}));
     EXPECT_EQ(Checked(marking), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(Look(marking, 2), std::make_pair(QStringLiteral("Номер"), true));
+
+    // Opened again in the marking mode, the calibrated window plots by press as before: its caption
+    // and point markers say so.
+    const QJsonObject reopened = program.State("reopened.json");
+    EXPECT_EQ(Look(reopened, 2), std::make_pair(QStringLiteral("Номер"), true));
 
     // Back against time: nothing reopens.
     const QJsonObject time = program.State("time.json");
