@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "ActionList.h"
 #include "CloneComponent.h"
@@ -200,14 +201,25 @@ void TfmMain::ReapplyDataEntryMode() {
     ApplyDataEntryMode(true);
 }
 
-void TfmMain::ApplyModeLookTo(QWidget* w) {
+void TfmMain::ApplyModeToOpenedWindow(TfmMeasureMDI* w) {
     const int m = DataEntryMode();
-    if (m == 0 || m == 4 || !w || IsClosingWindow(w) || !FollowsMode(w)) return;
-    ApplyModeLook(w, QString::fromUtf8(kBottomCaptions[m]), m != 5);
+    if (!w || IsClosingWindow(w)) return;
+    if (m != 0 && m != 4 && FollowsMode(w)) ApplyModeLook(w, QString::fromUtf8(kBottomCaptions[m]), m != 5);
+    if ((m != 4 && m != 5) || XYWindowA >= 0 || ClosedAbscissa < 0 || w->Tag != (ClosedAbscissa & 0xFF))
+        return;
+    auto* parts = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data());
+    Tsp_XYLine* line0 = parts ? parts->FirstLine() : nullptr;
+    Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
+    Tsp_XYPlot* plot = w->ChannelPlot((ClosedAbscissa >> 8) & 0xFF);
+    if (target && plot && !target->BottomAxis()->Caption().isEmpty() &&
+        plot->LeftAxis()->Caption() == target->BottomAxis()->Caption())
+        XYWindowA = std::exchange(ClosedAbscissa, -100);
 }
 
 void TfmMain::ApplyDataEntryMode(bool kept) {
     const int m = DataEntryMode();
+    // A mode chosen or applied again sets its abscissa anew.
+    ClosedAbscissa = -100;
     const bool marked = m != 0 && m != 4;
     for (QAction* a : {acMeasureSavePoint, acMeasureDropPoint}) {
         a->setVisible(marked);
@@ -374,6 +386,7 @@ void TfmMain::DropDependencySources(int base, int count) {
         for (const TJvLabel* label : dependency->findChildren<TJvLabel*>())
             if (IsGone(label->Tag())) goneNumber = std::max(goneNumber, label->Tag() >> 8);
     XYWindowA = follow(XYWindowA);
+    ClosedAbscissa = follow(ClosedAbscissa);
     if (!dependency) return;
     std::map<int, int> moved;
     for (const TJvLabel* label : dependency->findChildren<TJvLabel*>())

@@ -313,7 +313,7 @@ void TfmMain::lvSensorsChange(QTreeWidgetItem* row) {
             w = CreateSensorWindow(row, code);
         }
         BindOpenedWindow(w);
-        ApplyModeLookTo(w);
+        ApplyModeToOpenedWindow(w);
         return;
     }
 
