@@ -42,15 +42,17 @@ bool NamesADifference(const QString& readout, const QStringList& captions) {
 
 TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) {
     // The stream windows, the three-line windows, the position window, the hubs of fixed channels, the
-    // pressure window with its rate plot, the digital windows of one and of four channels and the
-    // windows of two values at a time; each with the label of its readout.
+    // pressure window with its rate plot, the digital windows of one and of four channels, the
+    // windows of two values at a time and the sweep windows of one channel; each with the label of its
+    // readout.
     const struct {
         const char* windowClass;
         const char* label;
-    } cases[] = {{"TfmV647", "lbData"}, {"TfmR747", "lbData"}, {"TfmG947", "lbData"}, {"TfmU076", "lbData"},
-                 {"TfmR140", "lbData"}, {"TfmL947", "lbData"}, {"TfmW747", "lbData"}, {"TfmW749", "lbData"},
-                 {"TfmF647", "lbData"}, {"TfmG747", "lbX0"},   {"TfmG746", "lbX0"},   {"TfmG749", "lbX0"},
-                 {"TfmF749", "lbData"}, {"TfmV610", "lbData"}};
+    } cases[] = {
+        {"TfmV647", "lbData"}, {"TfmR747", "lbData"}, {"TfmG947", "lbData"},   {"TfmU076", "lbData"},
+        {"TfmR140", "lbData"}, {"TfmL947", "lbData"}, {"TfmW747", "lbData"},   {"TfmW749", "lbData"},
+        {"TfmF647", "lbData"}, {"TfmG747", "lbX0"},   {"TfmG746", "lbX0"},     {"TfmG749", "lbX0"},
+        {"TfmF749", "lbData"}, {"TfmV610", "lbData"}, {"TfmL147V2", "lbData"}, {"TfmY747", "lbData"}};
     const auto rows = tSensorWindowTable::Rows();
     for (const auto& [windowClass, label] : cases) {
         SCOPED_TRACE(windowClass);
