@@ -525,8 +525,12 @@ void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {
 }
 
 void TfmMain::acMeasureDropPointExecute(QObject* /*sender*/) {
-    auto dropLast = [](Tsp_XYLine* line) {
-        if (line && line->Count() > 1) line->DeletePoint(line->Count() - 1);
+    // A line's last point is the live one; a kept point before it is what a drop takes back.
+    bool dropped = false;
+    auto dropLast = [&dropped](Tsp_XYLine* line) {
+        if (!line || line->Count() <= 1) return;
+        line->DeletePoint(line->Count() - 1);
+        dropped = true;
     };
     if (DataEntryMode() == 5) {
         if (auto* w2 = dynamic_cast<tDependencyWindow*>(GetPreProcessWindow()))
@@ -535,5 +539,7 @@ void TfmMain::acMeasureDropPointExecute(QObject* /*sender*/) {
     }
     for (QWidget* w : MdiChildren())
         for (Tsp_XYLine* line : w->findChildren<Tsp_XYLine*>()) dropLast(line);
-    SavePointX -= SavePointStep;
+    // The next point's abscissa goes back only with a point taken back: with none kept the numbers
+    // stay where they are.
+    if (dropped) SavePointX -= SavePointStep;
 }
