@@ -964,5 +964,5 @@ void TfmMain::ClearSensorList() {
     pal.setColor(QPalette::Base, palette().color(QPalette::Button));
     lvSensors->setPalette(pal);
     lvSensors->setEnabled(false);
-    XYWindowA = XYWindowB = -100;
+    XYWindowA = XYWindowB = ClosedAbscissa = -100;
 }

@@ -130,6 +130,9 @@ public:
     QPointer<QWidget> PeriodicWindow;
     int XYWindowA = -100;
     int XYWindowB = -100;
+    // The abscissa of the one-against-another modes whose window closed (XYWindowA went to -100 then):
+    // the window of that channel opened again takes it back while the mode stands; -100 none.
+    int ClosedAbscissa = -100;
     int ParamFreq = 10000;
 
     // Frees the process-wide driver libraries (FTDI, Bluetooth LE, then HID) after the devices.
@@ -464,6 +467,11 @@ public:
     // the dependency window keeps its curves and their points; the abscissa is asked again only when
     // its sensor no longer stands at its channel, and a cancelled question keeps the mode.
     void ReapplyDataEntryMode();
+    // A window opened while a mode stands (its row ticked again) takes its part in it as the windows
+    // open at the mode's choice took it: in a marking mode the bottom caption of what it plots against
+    // and its point markers; in the one-against-another modes, the abscissa's window of that channel
+    // closed before, its place as the abscissa when it plots the same quantity.
+    void ApplyModeToOpenedWindow(TfmMeasureMDI* w);
     // The dependency set-up names channels: when a device's channels go, the sources behind them move
     // down by its port count and those of its own ports are marked gone.
     void DropDependencySources(int base, int count);

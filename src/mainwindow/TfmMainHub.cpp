@@ -9,12 +9,14 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <optional>
+#include <utility>
 
 #include "ActionList.h"
 #include "DataModule.h"
 #include "Device.h"
 #include "BoxOwners.h"
 #include "Dialogs.h"
+#include "IsClosingWindow.h"
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
 #include "StringList.h"
@@ -165,10 +167,14 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             // the row's tick.
             if (c < lvSensors->topLevelItemCount() && !HasChannelWindow(static_cast<int>(c)))
                 lvSensors->topLevelItem(static_cast<int>(c))->setCheckState(0, Qt::Unchecked);
-            if (c == XYWindowA)
-                XYWindowA = -100;
-            else if (c == XYWindowB)
+            if (c == XYWindowA) {
+                ClosedAbscissa = std::exchange(XYWindowA, -100);
+                // A window of the channel opened meanwhile takes the abscissa back as if opened now.
+                for (TfmMeasureMDI* w : MeasureWindows())
+                    if (w->Tag == c && !IsClosingWindow(w)) ApplyModeToOpenedWindow(w);
+            } else if (c == XYWindowB) {
                 XYWindowB = -100;
+            }
             break;
         }
         case WM_LAB_SUSPEND_ACTIONS:

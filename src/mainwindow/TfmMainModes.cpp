@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "ActionList.h"
 #include "CloneComponent.h"
@@ -200,8 +201,25 @@ void TfmMain::ReapplyDataEntryMode() {
     ApplyDataEntryMode(true);
 }
 
+void TfmMain::ApplyModeToOpenedWindow(TfmMeasureMDI* w) {
+    const int m = DataEntryMode();
+    if (!w || IsClosingWindow(w)) return;
+    if (m != 0 && m != 4 && FollowsMode(w)) ApplyModeLook(w, QString::fromUtf8(kBottomCaptions[m]), m != 5);
+    if ((m != 4 && m != 5) || XYWindowA >= 0 || ClosedAbscissa < 0 || w->Tag != (ClosedAbscissa & 0xFF))
+        return;
+    auto* parts = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data());
+    Tsp_XYLine* line0 = parts ? parts->FirstLine() : nullptr;
+    Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
+    Tsp_XYPlot* plot = w->ChannelPlot((ClosedAbscissa >> 8) & 0xFF);
+    if (target && plot && !target->BottomAxis()->Caption().isEmpty() &&
+        plot->LeftAxis()->Caption() == target->BottomAxis()->Caption())
+        XYWindowA = std::exchange(ClosedAbscissa, -100);
+}
+
 void TfmMain::ApplyDataEntryMode(bool kept) {
     const int m = DataEntryMode();
+    // A mode chosen or applied again sets its abscissa anew.
+    ClosedAbscissa = -100;
     const bool marked = m != 0 && m != 4;
     for (QAction* a : {acMeasureSavePoint, acMeasureDropPoint}) {
         a->setVisible(marked);
@@ -368,6 +386,7 @@ void TfmMain::DropDependencySources(int base, int count) {
         for (const TJvLabel* label : dependency->findChildren<TJvLabel*>())
             if (IsGone(label->Tag())) goneNumber = std::max(goneNumber, label->Tag() >> 8);
     XYWindowA = follow(XYWindowA);
+    ClosedAbscissa = follow(ClosedAbscissa);
     if (!dependency) return;
     std::map<int, int> moved;
     for (const TJvLabel* label : dependency->findChildren<TJvLabel*>())
@@ -511,8 +530,12 @@ void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {
 }
 
 void TfmMain::acMeasureDropPointExecute(QObject* /*sender*/) {
-    auto dropLast = [](Tsp_XYLine* line) {
-        if (line && line->Count() > 1) line->DeletePoint(line->Count() - 1);
+    // A line's last point is the live one; a kept point before it is what a drop takes back.
+    bool dropped = false;
+    auto dropLast = [&dropped](Tsp_XYLine* line) {
+        if (!line || line->Count() <= 1) return;
+        line->DeletePoint(line->Count() - 1);
+        dropped = true;
     };
     if (DataEntryMode() == 5) {
         if (auto* w2 = dynamic_cast<tDependencyWindow*>(GetPreProcessWindow()))
@@ -521,5 +544,7 @@ void TfmMain::acMeasureDropPointExecute(QObject* /*sender*/) {
     }
     for (QWidget* w : MdiChildren())
         for (Tsp_XYLine* line : w->findChildren<Tsp_XYLine*>()) dropLast(line);
-    SavePointX -= SavePointStep;
+    // The next point's abscissa goes back only with a point taken back: with none kept the numbers
+    // stay where they are.
+    if (dropped) SavePointX -= SavePointStep;
 }

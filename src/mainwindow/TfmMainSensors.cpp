@@ -313,6 +313,7 @@ void TfmMain::lvSensorsChange(QTreeWidgetItem* row) {
             w = CreateSensorWindow(row, code);
         }
         BindOpenedWindow(w);
+        ApplyModeToOpenedWindow(w);
         return;
     }
 

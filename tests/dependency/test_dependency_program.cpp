@@ -101,6 +101,54 @@ TEST(DependencyProgram, ModeFourPlotsOneSensorAgainstTheOther) {
     EXPECT_GE(lines.size() - 2, points - 1);
 }
 
+// The abscissa's window closed between runs and opened again, its row ticked (or its frame closed
+// during the run and its row ticked after the stop): the next run plots the curve against it as the
+// first did.
+TEST(DependencyProgram, TheAbscissaWindowOpenedAgainPlotsAsTheFirstTime) {
+    const struct {
+        const char* road;
+        QByteArray close;  // closes the abscissa's window (row 0), the first run stopped after it
+    } roads[] = {
+        {"its row cleared between runs", "+0 action acMeasureStop\n+0 uncheck 0\n"},
+        {"its frame closed during the run", "+0 click 0 ×\n+0 action acMeasureStop\n"},
+    };
+    for (const auto& [road, close] : roads) {
+        SCOPED_TRACE(road);
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait listed\n"
+                        "+0 check 0\n"
+                        "+0 check 1\n"
+                        "+0 wait idle\n"
+                        "+0 file 0\n"
+                        "+0 mode 4\n"
+                        "+0 action acMeasureStart\n"
+                        "+0 wait points TfmQ947 20\n"
+                        "+0 state first.json\n" +
+                        close +
+                        "+0 wait stopped\n"
+                        "+0 wait idle\n"
+                        "+0 check 0\n"
+                        "+0 wait idle\n"
+                        "+0 action acMeasureStart\n"
+                        "+0 wait points TfmQ947 20\n"
+                        "+0 action acMeasureStop\n"
+                        "+0 state again.json\n"
+                        "+0 quit\n"));
+        const QByteArray log = program.Read("tarvel.log");
+        EXPECT_TRUE(log.contains("Script: +0 check 0: checked")) << log.toStdString();
+        for (const char* file : {"first.json", "again.json"}) {
+            SCOPED_TRACE(file);
+            const QJsonObject dependency = program.State(file)[QStringLiteral("dependency")].toObject();
+            EXPECT_EQ(dependency[QStringLiteral("bottom")].toString(), QStringLiteral("m, г"));
+            const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();
+            ASSERT_EQ(curves.size(), 1);
+            EXPECT_GT(curves[0][QStringLiteral("count")].toInt(), 3);
+        }
+    }
+}
+
 namespace {
 
 QByteArray ReadFile(const QString& path) {

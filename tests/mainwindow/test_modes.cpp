@@ -268,8 +268,8 @@ TEST_F(ModesFixture, TheStepQuestionProposesTheStepInForce) {
     EXPECT_EQ(answers.Calls()[0].value, FormatFloat(QStringLiteral("0.0"), 1.5));
 }
 
-// "Удалить" drops the last point of every line that has more than one and steps the abscissa back;
-// in mode 5 it drops the last point of every dependency series instead.
+// "Удалить" drops the last point of every line that has more than one and steps the abscissa back
+// when it dropped one; in mode 5 it drops the last point of every dependency series instead.
 TEST_F(ModesFixture, DropTakesTheLastPointOfLinesWithMore) {
     auto* w = new PlotWindow(main.get(), 0);
     auto* other = new PlotWindow(main.get(), 1);
@@ -290,7 +290,8 @@ TEST_F(ModesFixture, DropTakesTheLastPointOfLinesWithMore) {
     ASSERT_TRUE(Execute("acMeasureDropPoint"));
     ASSERT_TRUE(Execute("acMeasureDropPoint"));
     EXPECT_EQ(line->Count(), 1);  // never the only point
-    EXPECT_EQ(main->SavePointX, -1);
+    // The drop that found no point to take back left the abscissa.
+    EXPECT_EQ(main->SavePointX, 0);
 
     DependencyWindow dependency;
     main->NewPreProcessWindow = [&](TfmMain*) { return &dependency; };
@@ -303,7 +304,7 @@ TEST_F(ModesFixture, DropTakesTheLastPointOfLinesWithMore) {
     ASSERT_TRUE(Execute("acMeasureDropPoint"));
     EXPECT_EQ(dependency.line0->Count(), 2);
     EXPECT_EQ(line->Count(), 2);  // the sensor windows keep theirs
-    EXPECT_EQ(main->SavePointX, -1);
+    EXPECT_EQ(main->SavePointX, 0);
     main->NewPreProcessWindow = nullptr;
     main->PreProcessWindow = nullptr;
 }

@@ -1,6 +1,7 @@
 // The data-entry modes in the real program, end to end against simulated sensors: a change to a
 // marking mode closes the two-state sensor's window and unchecks its row, the stream windows stay, the
-// calibrated sensor's window takes the mode's caption and point markers, and the state tells the mode.
+// calibrated sensor's window takes the mode's caption and point markers (also when it is closed and
+// opened again in that mode), and the state tells the mode.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -66,6 +67,12 @@ TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) 
                     // The two-state window closes; the wait gives the event loop the turn that frees it.
                     "+0 wait idle\n"
                     "+0 state marking.json\n"
+                    // The calibrated window closed and opened again.
+                    "+0 uncheck 2\n"
+                    "+0 wait idle\n"
+                    "+0 check 2\n"
+                    "+0 wait idle\n"
+                    "+0 state reopened.json\n"
                     "+0 mode 0\n"
                     "+0 state time.json\n"
                     "+0 quit\n"));
@@ -85,9 +92,49 @@ TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) 
     EXPECT_EQ(Checked(marking), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(Look(marking, 2), std::make_pair(QStringLiteral("Номер"), true));
 
+    // Opened again in the marking mode, the calibrated window plots by press as before: its caption
+    // and point markers say so.
+    const QJsonObject reopened = program.State("reopened.json");
+    EXPECT_EQ(Look(reopened, 2), std::make_pair(QStringLiteral("Номер"), true));
+
     // Back against time: nothing reopens.
     const QJsonObject time = program.State("time.json");
     EXPECT_EQ(time[QStringLiteral("mode")].toInt(), 0);
     EXPECT_EQ(Tags(time), (std::vector<int>{0, 2}));
     EXPECT_EQ(Look(time, 2), std::make_pair(QStringLiteral("t, с"), false));
+}
+
+// Marking by press: "Удалить" takes the last kept point back and the next point's number with it; with
+// no point kept it takes nothing, and the numbers stay where they are.
+TEST(ModesProgram, ADropWithNoPointKeptLeavesTheNumbers) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 wait idle\n"
+                    "+0 mode 1\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmV647 1\n"
+                    "+0 action acMeasureSavePoint\n"
+                    "+0 wait points TfmV647 2\n"
+                    "+0 action acMeasureDropPoint\n"
+                    "+0 action acMeasureDropPoint\n"
+                    "+1500 state dropped.json\n"
+                    "+0 action acMeasureSavePoint\n"
+                    "+0 wait points TfmV647 2\n"
+                    "+1500 state kept.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_EQ(log.count("Script: +0 action acMeasureDropPoint: done"), 2) << log.toStdString();
+    // The first drop took the point 1 back, the second found none kept: the live point stands at 0.
+    const QJsonObject dropped = LineOf(WindowOfTag(program.State("dropped.json"), 0));
+    EXPECT_EQ(dropped[QStringLiteral("count")].toInt(), 1);
+    EXPECT_EQ(dropped[QStringLiteral("last")][0].toDouble(), 0.0);
+    // The next press keeps it and goes on at 1.
+    const QJsonObject kept = LineOf(WindowOfTag(program.State("kept.json"), 0));
+    EXPECT_EQ(kept[QStringLiteral("count")].toInt(), 2);
+    EXPECT_EQ(kept[QStringLiteral("first")][0].toDouble(), 0.0);
+    EXPECT_EQ(kept[QStringLiteral("last")][0].toDouble(), 1.0);
 }

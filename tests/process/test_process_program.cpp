@@ -196,25 +196,9 @@ int RecordsAveraged(const std::vector<double>& means, const QString& footer) {
     return 0;
 }
 
-}  // namespace
-
-// While the voltage window adds its points, the processing window shows what its table holds at a
-// person's pace: two seconds after a look at the table, the footers average at least the records
-// that look found and the charts hold as many points; an export taken meanwhile holds the records
-// and the footers computed from every one of them, as the window then shows them.
-TEST(ProcessProgram, TheWindowFollowsTheTableDuringTheRun) {
-    SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
-    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) +
-                                        "+0 action acMeasureStart\n"
-                                        "+0 wait rows 15\n"
-                                        "+0 state first.json\n"
-                                        "+2000 state second.json\n"
-                                        "+0 file mid.txt\n"
-                                        "+0 action acTableExportTable\n"
-                                        "+0 state exported.json\n"
-                                        "+0 action acMeasureStop\n"
-                                        "+0 quit\n"));
+// The states and the export of a run as the roads below take them: "first.json" at the look,
+// "second.json" two seconds later, "mid.txt" exported then, "exported.json" right after it.
+void ExpectTheWindowFollowedTheTable(const SimProgram& program) {
     auto process = [&program](const char* file) {
         return program.State(file)[QStringLiteral("process")].toObject();
     };
@@ -245,7 +229,8 @@ TEST(ProcessProgram, TheWindowFollowsTheTableDuringTheRun) {
     QJsonArray exportedRows;
     for (int r = 0; r < exported; ++r) {
         QJsonArray row;
-        for (const QByteArray& cell : lines[1 + r].chopped(1).split('\t')) row.append(QString::fromLatin1(cell));
+        for (const QByteArray& cell : lines[1 + r].chopped(1).split('\t'))
+            row.append(QString::fromLatin1(cell));
         exportedRows.append(row);
     }
     const QJsonObject after = process("exported.json")[QStringLiteral("table")].toObject();
@@ -255,5 +240,43 @@ TEST(ProcessProgram, TheWindowFollowsTheTableDuringTheRun) {
         const QString mean = QString::fromLatin1(means[column]);
         EXPECT_EQ(mean, shownFooters[column].toArray()[0].toString()) << column;
         EXPECT_EQ(RecordsAveraged(PrefixMeans(exportedRows, column), mean), exported) << column;
+    }
+}
+
+}  // namespace
+
+// While the voltage window adds its points, the processing window shows what its table holds at a
+// person's pace: two seconds after a look at the table, the footers average at least the records
+// that look found and the charts hold as many points; an export taken meanwhile holds the records
+// and the footers computed from every one of them, as the window then shows them. So it is against
+// time, in the one-against-another modes (the dependency window beside it, by every reading or by
+// press) and with the voltage window closed and opened again before the run.
+TEST(ProcessProgram, TheWindowFollowsTheTableDuringTheRun) {
+    const struct {
+        const char* road;
+        QByteArray steps;  // after the experiment's choice, before the start
+    } roads[] = {
+        {"against time", ""},
+        {"one against another", "+0 wait idle\n+0 file 0\n+0 mode 4\n"},
+        {"one against another by press", "+0 wait idle\n+0 file 0\n+0 mode 5\n"},
+        {"the voltage window opened again",
+         "+0 wait idle\n+0 uncheck 0\n+0 wait idle\n+0 check 0\n+0 wait idle\n"},
+    };
+    for (const auto& [road, steps] : roads) {
+        SCOPED_TRACE(road);
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
+        ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) + steps +
+                                            "+0 state before.json\n"
+                                            "+0 action acMeasureStart\n"
+                                            "+0 wait rows 15\n"
+                                            "+0 state first.json\n"
+                                            "+2000 state second.json\n"
+                                            "+0 file mid.txt\n"
+                                            "+0 action acTableExportTable\n"
+                                            "+0 state exported.json\n"
+                                            "+0 action acMeasureStop\n"
+                                            "+0 quit\n"));
+        ExpectTheWindowFollowedTheTable(program);
     }
 }

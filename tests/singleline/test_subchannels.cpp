@@ -145,7 +145,7 @@ TEST(SubChannelPairing, TheStatusShowsBothValuesAndTheirDifference) {
     EXPECT_NEAR(b.window->Line0->X(2), 0.075, 1e-12);
 }
 
-TEST(SubChannelMarkers, HalfWayPicksTheLowerPairAndTheZeroMarkerReadsNoDistance) {
+TEST(SubChannelMarkers, HalfWayPicksTheLowerPairAndTheStaticMarkerGivesTheTimeBetween) {
     SingleLineBench<TfmF749> b(QStringLiteral("F749"));
     b.owner.show();
     b.window->show();
@@ -167,11 +167,20 @@ TEST(SubChannelMarkers, HalfWayPicksTheLowerPairAndTheZeroMarkerReadsNoDistance)
     EXPECT_EQ(b.window->LineMarker0->Tag(), 0);
     EXPECT_TRUE(b.window->lbData->text().startsWith(
         QStringLiteral("1) a, ° = 10\r\n2) a, ° = 4\r\n(1) - (2)=6\r\n")));
+    EXPECT_FALSE(b.window->lbData->text().contains(QStringLiteral("dt")));
+    // The static marker on the second pair: the readout stays the moving marker's pair, its time
+    // where it stands, then the time between the markers.
     b.window->PlotMouseUp(b.window->Plot0, mbRight, bottom->PixelFromValue(2.5), 10);
     EXPECT_EQ(b.window->StaticMarker0->Tag(), 1);
-    EXPECT_EQ(b.window->lbData->text(),
-              QStringLiteral("1) a, ° = 20\t2) a, ° = 5\t(1) - (2)=15\tt, с = 0.0"));
-    EXPECT_EQ(b.window->stbData->currentMessage(), b.window->lbData->text());
+    const QString time = b.window->lbData->text().section(QStringLiteral("\r\n"), 3, 3);
+    EXPECT_TRUE(time.startsWith(QStringLiteral("t, с = "))) << time.toStdString();
+    EXPECT_NEAR(time.mid(7).replace(u',', u'.').toDouble(), v - 0.25, 0.051) << time.toStdString();
+    EXPECT_TRUE(b.window->lbData->text().startsWith(
+        QStringLiteral("1) a, ° = 10\r\n2) a, ° = 4\r\n(1) - (2)=6\r\n")));
+    EXPECT_TRUE(b.window->lbData->text().endsWith(QStringLiteral("\r\ndt, с = 0.5")))
+        << b.window->lbData->text().toStdString();
+    EXPECT_EQ(b.window->stbData->currentMessage(),
+              QString(b.window->lbData->text()).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
 }
 
 TEST(SubChannelMarkers, AClickWithoutPairsDoesNothing) {

@@ -27,6 +27,7 @@
 #include "tLineRepaintLock.h"
 #include "tNearestSample.h"
 #include "tReadoutLabel.h"
+#include "tStreamMarkers.h"
 #include "tZoomHistory.h"
 
 namespace {
@@ -442,9 +443,12 @@ void TfmG746::Plot0MouseUp(int n, TMouseButton button, int pixel) {
     if (!line->Active() || line->Count() == 0 || bb[n]->isHidden()) return;
     if (button != mbLeft && button != mbRight) return;
     const int nearest = tNearestSample::Find(line, Plot[n]->BottomAxis()->ValueFromPixel(pixel));
-    const double value = tDigitalForm::PlaceMarker(button, line, nearest, LineMarker[n], StaticMarker[n]);
-    lbX[n]->setText(QStringLiteral(" %1 : ").arg(n) + Plot[n]->BottomAxis()->ShownCaption() +
-                    QStringLiteral(" = ") + FormatFloat(FFormatX, value));
+    tDigitalForm::PlaceMarker(button, line, nearest, LineMarker[n], StaticMarker[n]);
+    // The channel's number, then the moving marker's time, or the time between the markers while the
+    // static one stands ("dt").
+    lbX[n]->setText(QStringLiteral(" %1 :").arg(n) +
+                    tStreamMarkers::ReferenceText(Plot[n]->BottomAxis()->ShownCaption(), FFormatX, LineMarker[n],
+                                                  StaticMarker[n], &FormatFloat));
     lbX[n]->show();
 }
 

@@ -49,11 +49,10 @@ void tSweepMarkers::MouseUp(TMouseButton button, double xv, double yv, const QSt
         Plot.LineMarker0->SetPosition(Plot.Line0->X(best));
         Plot.LineMarker0->SetVisible(true);
         Plot.LineMarker0->SetTag(best);
-        Plot.lbData->setText(u' ' + X + QStringLiteral(" = ") +
-                             FormatFloat(formatX, tStreamMarkers::Interval(Plot.Line0->X(best),
-                                                                           Plot.StaticMarker0->Position())) +
-                             QStringLiteral("\r\n ") + Y + QStringLiteral(" = ") +
-                             FormatFloat(formatY, Plot.Line0->Y(best)));
+        // The sample's time, or the time from the static marker ("d<X>") while that marker stands.
+        Plot.lbData->setText(
+            tStreamMarkers::ReferenceText(X, formatX, Plot.LineMarker0, Plot.StaticMarker0, &FormatFloat) +
+            QStringLiteral("\r\n ") + Y + QStringLiteral(" = ") + FormatFloat(formatY, Plot.Line0->Y(best)));
         Plot.lbData->show();
         Status->showMessage(Y + QStringLiteral(" = ") + FormatFloat(formatY, Plot.Line0->Y(best)));
     } else if (button == mbRight) {
@@ -61,9 +60,8 @@ void tSweepMarkers::MouseUp(TMouseButton button, double xv, double yv, const QSt
         Plot.StaticMarker0->SetVisible(true);
         Plot.StaticMarker0->SetTag(best);
         Plot.LineMarker0->SetVisible(true);
-        Plot.lbData->setText(u' ' + X + QStringLiteral(" = ") +
-                             FormatFloat(formatX, tStreamMarkers::Interval(Plot.LineMarker0->Position(),
-                                                                           Plot.StaticMarker0->Position())));
+        Plot.lbData->setText(
+            tStreamMarkers::ReferenceText(X, formatX, Plot.LineMarker0, Plot.StaticMarker0, &FormatFloat));
         Plot.lbData->show();
     }
 }

@@ -274,13 +274,19 @@ int TfmF749::NearestPair(double x) const {
     return best;
 }
 
-QString TfmF749::PairText(int i, double dx, const QString& separator) const {
-    const double y0 = Line0->Y(i), y1 = Line1->Y(i);
-    return QStringLiteral("1) ") + GetYAxis(Line0)->ShownCaption() + QStringLiteral(" = ") +
-           FormatFloat(FFormatY, y0) + separator + QStringLiteral("2) ") + GetYAxis(Line1)->ShownCaption() +
-           QStringLiteral(" = ") + FormatFloat(FFormatY, y1) + separator + QStringLiteral("(1) - (2)=") +
-           FormatFloat(FFormatY, y0 - y1) + separator + GetXAxis(Line0)->ShownCaption() +
-           QStringLiteral(" = ") + FormatFloat(FFormatX, dx);
+QString TfmF749::PairText(int i, const QString& separator) const {
+    const double y0 = Line0->Y(i), y1 = Line1->Y(i), x = Line0->X(i);
+    const QString time = GetXAxis(Line0)->ShownCaption();
+    QString text = QStringLiteral("1) ") + GetYAxis(Line0)->ShownCaption() + QStringLiteral(" = ") +
+                   FormatFloat(FFormatY, y0) + separator + QStringLiteral("2) ") +
+                   GetYAxis(Line1)->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, y1) +
+                   separator + QStringLiteral("(1) - (2)=") + FormatFloat(FFormatY, y0 - y1) + separator +
+                   time + QStringLiteral(" = ") + FormatFloat(FFormatX, x);
+    // The time between the markers only while the static one stands.
+    if (StaticMarker0->Visible())
+        text += separator + u'd' + time + QStringLiteral(" = ") +
+                FormatFloat(FFormatX, tStreamMarkers::Interval(x, StaticMarker0->Position()));
+    return text;
 }
 
 void TfmF749::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int) {
@@ -292,10 +298,9 @@ void TfmF749::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int) {
         LineMarker0->SetPosition(Line0->X(i));
         LineMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
-        const double dx = tStreamMarkers::Interval(Line0->X(i), StaticMarker0->Position());
-        lbData->setText(PairText(i, dx, QStringLiteral("\r\n")));
+        lbData->setText(PairText(i, QStringLiteral("\r\n")));
         lbData->show();
-        stbData->showMessage(PairText(i, dx, QStringLiteral("\t")));
+        stbData->showMessage(PairText(i, QStringLiteral("\t")));
         PostMarkerMoved(LineMarker0);
     } else if (button == mbRight) {
         StaticMarker0->SetPosition(Line0->X(i));
@@ -306,11 +311,11 @@ void TfmF749::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int) {
             LineMarker0->SetTag(0);
             LineMarker0->SetVisible(true);
         }
-        const QString text = PairText(i, tStreamMarkers::Interval(Line0->X(i), StaticMarker0->Position()),
-                                      QStringLiteral("\t"));
-        lbData->setText(text);
+        // The readout stays the moving marker's pair, now with the time from the static marker.
+        const int moving = std::max(0, NearestPair(LineMarker0->Position()));
+        lbData->setText(PairText(moving, QStringLiteral("\r\n")));
         lbData->show();
-        stbData->showMessage(text);
+        stbData->showMessage(PairText(moving, QStringLiteral("\t")));
         PostMarkerMoved(StaticMarker0);
     }
 }

@@ -79,6 +79,8 @@ private:
     void StoreLimit(bool minimum, const QString& reply);
     // The pair nearest in time over the points both lines hold; -1 when they hold none.
     int NearestPair(double x) const;
-    QString PairText(int index, double dx, const QString& separator) const;
+    // The readout of the pair at index: both values, their difference and the time, then the time
+    // from the static marker ("d<X>") while that marker stands; the lines joined by separator.
+    QString PairText(int index, const QString& separator) const;
     void AddLineToTable(QObject* sender, Tsp_XYLine* line);
 };
