@@ -1,6 +1,7 @@
-// Two hubs in one run of the real program against simulated devices: a fault of one hub costs the
-// other hub's windows nothing, the next start measures on the hub still there, and a window of the
-// second hub closed and opened again takes its channel.
+// Two hubs in one run of the real program against simulated devices: a fault of one hub (broken
+// packets, a vanished link, a refused command) costs the other hub's windows nothing and is named by
+// its hub and port, the next start measures on the hub still there, and a window of the second hub
+// closed and opened again takes its channel.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -136,4 +137,80 @@ TEST(HubsProgram, ARefusedCommandIsNamedByTheSensorsHubAndPort) {
         boxes.contains(QStringLiteral("Датчик N747 (№ 2 в списке, порт 1 измерительного блока 4098) "
                                       "не выполнил команду (код ошибки 003).")))
         << boxes.toStdString();
+}
+
+namespace {
+
+// The rows of an export file, its header first.
+QStringList ExportRows(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return cp1251::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+// The first of two hubs vanishes mid-run: the run stops with a box that names it, and the second
+// hub's windows keep every point, their export holding them all. The removal's question answered No,
+// the vanished hub goes with its window; the second hub's rows and windows move up to its new channels
+// and the next start measures into them.
+TEST(HubsProgram, AVanishedHubCostsTheOtherNoPointAndTheNextStartMeasuresOnTheOther) {
+    SimProgram program;
+    const QByteArray vanishing =
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\n"
+        "fault = vanish\nvanish_after_ms = 1500\n" +
+        Counting(0, "F727");
+    const QByteArray sound = "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 2\n" +
+                             Counting(0, "F727") + Counting(1, "V647");
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", vanishing + sound));
+    // Every box is answered No: the receive error takes it as its OK, and the removal's question lets
+    // the vanished hub go.
+    program.Answers = QStringLiteral("7 7 7 7 7 7");
+    const QString before = program.Path("before.txt"), after = program.Path("after.txt");
+    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait listed\n"
+                                                       "+0 state listed.json\n"
+                                                       "+0 action acMeasureStart\n"
+                                                       "+0 wait points TfmV647 50\n"
+                                                       "+0 wait stopped\n"
+                                                       "+0 state stopped.json\n"
+                                                       "+0 export %1\n"
+                                                       "+0 unplug 4097\n"
+                                                       "+0 wait box Продолжить работу с данными?\n"
+                                                       "+0 wait idle\n"
+                                                       "+0 state dropped.json\n"
+                                                       "+0 action acMeasureStart\n"
+                                                       "+0 wait points TfmV647 20\n"
+                                                       "+0 wait points TfmF727 20\n"
+                                                       "+0 action acMeasureStop\n"
+                                                       "+0 wait stopped\n"
+                                                       "+0 state again.json\n"
+                                                       "+0 export %2\n"
+                                                       "+0 quit\n")
+                                            .arg(before, after)
+                                            .toUtf8()));
+    EXPECT_EQ(Rows(program.State("listed.json")), QStringList({"0 F727 +", "1 F727 +", "2 V647 +"}));
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    EXPECT_TRUE(
+        boxes.contains(QStringLiteral("Ошибка получения данных от измерительного устройства.\r\n"
+                                      "Измерительный блок 4097: F727 (порт 0).")))
+        << boxes.toStdString();
+
+    // The second hub's windows keep every point; the export of its V647 (the last opened) holds them.
+    const QJsonObject stopped = program.State("stopped.json");
+    const int f727 = PointsOf(stopped, 1), v647 = PointsOf(stopped, 2);
+    EXPECT_GE(v647, 50);
+    EXPECT_GT(f727, 0);
+    EXPECT_EQ(ExportRows(before).size() - 1, v647);
+
+    const QJsonObject dropped = program.State("dropped.json");
+    EXPECT_EQ(Rows(dropped), QStringList({"0 F727 +", "1 V647 +"}));
+    EXPECT_EQ(ChannelOf(dropped, 0), QStringLiteral("0:0"));
+    EXPECT_EQ(ChannelOf(dropped, 1), QStringLiteral("0:1"));
+    EXPECT_EQ(PointsOf(dropped, 0), f727);
+    EXPECT_EQ(PointsOf(dropped, 1), v647);
+
+    const QJsonObject again = program.State("again.json");
+    EXPECT_GE(PointsOf(again, 0), 20);
+    EXPECT_GE(PointsOf(again, 1), 20);
+    EXPECT_EQ(ExportRows(after).size() - 1, PointsOf(again, 1));
 }
