@@ -222,6 +222,7 @@ public:
 
     // What the windows ask of the main window and the commands they give it (TfmMainSite.cpp).
     QString SensorModelCode(int row) const override;
+    QString ChannelSensorName(const QString& model, int channel) const override;
     bool PacketClockRunning() const override;
     bool MeasurementRunning() const override;
     bool CurveContinued() const override;

@@ -14,6 +14,10 @@ QString TfmMain::SensorModelCode(int row) const {
     return item ? item->text(1) : QString();
 }
 
+QString TfmMain::ChannelSensorName(const QString& model, int channel) const {
+    return GetDeviceByChannel(channel) ? SensorOfChannel(model, channel) : QString();
+}
+
 bool TfmMain::PacketClockRunning() const {
     return tmStartTime && tmStartTime->Enabled();
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -356,8 +357,11 @@ TEST(CalibratedModels, ARejectedQueryShowsTheSensorsStatusAndReadsNoRange) {
     m.w->Init();
     EXPECT_EQ(m.recorder->sent.back(), (std::pair<QString, int>{QStringLiteral("MEASURE=?"), B}));
     const QString texts = m.site.answers.Texts().join(u'|');
-    EXPECT_TRUE(texts.contains(QStringLiteral("Датчик «0 : N747» не выполнил команду (код ошибки 003)")))
-        << texts.toStdString();
+    // The sensor is named by its row, its port and its hub (a pseudo-terminal, its name the system's).
+    static const QRegularExpression named(QStringLiteral(
+        "Датчик N747 \\(№ 0 в списке, порт 0 измерительного блока [^)]+\\) не выполнил команду "
+        "\\(код ошибки 003\\)"));
+    EXPECT_TRUE(texts.contains(named)) << texts.toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("->")) || texts.contains(QStringLiteral("<-")))
         << texts.toStdString();
 }
@@ -375,10 +379,14 @@ TEST(CalibratedModels, ACommandToAPulledSensorSaysSoWithoutTheExchange) {
     ASSERT_EQ(m.site.answers.Calls().size(), 1u);
     const DialogCall& box = m.site.answers.Calls()[0];
     EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(box.text,
-              QStringLiteral("Датчик «0 : N747» не отвечает: он не подключен или связь с ним прервана.\r\n"
-                             "Проверьте кабель датчика и подключите датчик снова (\"Подключение...\").\r\n"
-                             "OK: не показывать это сообщение, пока датчик снова не ответит."));
+    EXPECT_TRUE(
+        box.text.startsWith(QStringLiteral("Датчик N747 (№ 0 в списке, порт 0 измерительного блока ")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(
+        QStringLiteral(") не отвечает: он не подключен или связь с ним прервана.\r\n"
+                       "Проверьте кабель датчика и подключите датчик снова (\"Подключение...\").\r\n"
+                       "OK: не показывать это сообщение, пока датчик снова не ответит.")))
+        << box.text.toStdString();
 }
 
 TEST(CalibratedModels, IlluminanceRangesComeFromTheSensor) {

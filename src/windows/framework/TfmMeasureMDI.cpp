@@ -263,10 +263,17 @@ void TfmMeasureMDI::OnReply(const QString& request, const QString& reply, bool s
 }
 
 QString TfmMeasureMDI::ReplyErrorText(const QString& reply) const {
-    // The sensor as its window's title names it ("2 : F727"), else by its model.
+    // The sensor as the other boxes name it, by its hub and port as well as its row in the sensor
+    // list (with several hubs the row alone leaves the user to count); without a main window that
+    // knows the channel, as its window's title names it ("2 : F727"), else by its model.
+    const tMainWindowSite* main = tMainWindowSite::Instance();
+    const QString named =
+        main ? main->ChannelSensorName(FModelCode.isEmpty() ? FShownModel : FModelCode, Tag) : QString();
     QString name = windowTitle().trimmed();
     if (name.isEmpty()) name = FModelCode;
-    const QString sensor = name.isEmpty() ? LoadStr(6250) : LoadStr(6251).arg(name);
+    const QString sensor = !named.isEmpty() ? LoadStr(6250) + u' ' + named
+                           : name.isEmpty() ? LoadStr(6250)
+                                            : LoadStr(6251).arg(name);
     // "#18(nnn)": the sensor answered and refused the command with that status; any other error: no
     // answer came, the link is gone or the sensor is not there.
     static const QRegularExpression refused(QStringLiteral("#18\\((\\d+)\\)"));

@@ -12,6 +12,10 @@ public:
     // The model code the sensor list shows in row `row` (the channel's row, its second column);
     // empty when the list has no such row.
     virtual QString SensorModelCode(int row) const = 0;
+    // The sensor of a channel as the program's boxes name it: its model, its row in the sensor list,
+    // then its port and the hub it is on ("F727 (№ 4 в списке, порт 0 измерительного блока 4097)");
+    // empty when no device has that channel.
+    virtual QString ChannelSensorName(const QString&, int) const { return QString(); }
     // Whether the packet clock runs, the timer that hands the devices' packets to the windows.
     virtual bool PacketClockRunning() const = 0;
     // Whether a measurement runs: the main window's stop command is available.
