@@ -182,8 +182,9 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
         EXPECT_EQ(run.russianAgain.bottom, ru.bottom);
         EXPECT_EQ(run.russianAgain.readout, ru.readout);
         EXPECT_EQ(run.russianAgain.exported, ru.exported);
-        if (run.russianAgain.plot.size() == ru.plot.size())
+        if (run.russianAgain.plot.size() == ru.plot.size()) {
             EXPECT_TRUE(run.russianAgain.plot == ru.plot) << "the plot did not show Russian again";
+        }
     }
 }
 

@@ -138,10 +138,12 @@ struct ScopesOnHub : ::testing::Test {
                 focused = edit->hasFocus() || d->focusWidget() == edit || d->focusWidget() == edit->parent();
                 accepted = d->result() == QDialog::Accepted;
                 // An editable list keeps no typed text among its items.
-                if (auto* list = qobject_cast<QComboBox*>(edit->parent())) EXPECT_EQ(list->count(), 0);
+                if (auto* list = qobject_cast<QComboBox*>(edit->parent())) {
+                    EXPECT_EQ(list->count(), 0);
+                }
                 if (open) d->bbCancel->click();
             });
-            ASSERT_TRUE(actions->Execute(action));
+            ASSERT_TRUE(actions->Trigger(action));
             answers.reset();
             const std::vector<std::string> sent = Relayed(port, opened);
             if (c.sent) {
