@@ -469,8 +469,9 @@ public:
     // its sensor no longer stands at its channel, and a cancelled question keeps the mode.
     void ReapplyDataEntryMode();
     // A window opened while a mode stands (its row ticked again) takes its part in it as the windows
-    // open at the mode's choice took it: in a marking mode the bottom caption of what it plots against
-    // and its point markers; in the one-against-another modes, the abscissa's window of that channel
+    // open at the mode's choice took it: in a marking mode a window other than a stream window (the
+    // two-state sensors') closes as at the mode's choice, and a marking window takes the bottom caption
+    // of what it plots against and its point markers; in the one-against-another modes, the abscissa's window of that channel
     // closed before, its place as the abscissa when it plots the same quantity.
     void ApplyModeToOpenedWindow(TfmMeasureMDI* w);
     // The dependency set-up names channels: when a device's channels go, the sources behind them move

@@ -61,6 +61,17 @@ int ChannelTag(const QWidget* w) {
     return mdi ? mdi->Tag : 0;
 }
 
+// The marking modes keep only the stream windows (and the camera, which has no channel): any other
+// sensor window is closed as if the user closed it. True when w was closed.
+bool CloseOutsideMarking(QWidget* w) {
+    if (qobject_cast<TfmDatMeasureMDI*>(w) || ChannelTag(w) < 0) return false;
+    if (auto* mdi = qobject_cast<TfmMDI*>(w))
+        mdi->Close();
+    else
+        w->close();
+    return true;
+}
+
 // The series colours of the dependency window from its second ordinate on; the eighth and every later
 // one keep the last.
 QColor SeriesColour(int j) {
@@ -204,6 +215,8 @@ void TfmMain::ReapplyDataEntryMode() {
 void TfmMain::ApplyModeToOpenedWindow(TfmMeasureMDI* w) {
     const int m = DataEntryMode();
     if (!w || IsClosingWindow(w)) return;
+    // A window the marking mode closed at its choice closes again when its row is ticked meanwhile.
+    if (m != 0 && m != 4 && CloseOutsideMarking(w)) return;
     if (m != 0 && m != 4 && FollowsMode(w)) ApplyModeLook(w, QString::fromUtf8(kBottomCaptions[m]), m != 5);
     if ((m != 4 && m != 5) || XYWindowA >= 0 || ClosedAbscissa < 0 || w->Tag != (ClosedAbscissa & 0xFF))
         return;
@@ -230,13 +243,7 @@ void TfmMain::ApplyDataEntryMode(bool kept) {
     // points take the mode's caption and point markers. A window that is closing is gone already.
     for (QWidget* w : MdiChildren()) {
         if (IsClosingWindow(w)) continue;
-        if (marked && !qobject_cast<TfmDatMeasureMDI*>(w) && ChannelTag(w) >= 0) {
-            if (auto* mdi = qobject_cast<TfmMDI*>(w))
-                mdi->Close();
-            else
-                w->close();
-            continue;
-        }
+        if (marked && CloseOutsideMarking(w)) continue;
         if (FollowsMode(w))
             ApplyModeLook(w, QString::fromUtf8(kBottomCaptions[marked ? m : 0]), marked && m != 5);
     }

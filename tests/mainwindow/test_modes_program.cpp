@@ -1,7 +1,8 @@
 // The data-entry modes in the real program, end to end against simulated sensors: a change to a
-// marking mode closes the two-state sensor's window and unchecks its row, the stream windows stay, the
-// calibrated sensor's window takes the mode's caption and point markers (also when it is closed and
-// opened again in that mode), and the state tells the mode.
+// marking mode closes the two-state sensor's window and unchecks its row (again when the row is ticked
+// while the mode stands), the stream windows stay, the calibrated sensor's window takes the mode's
+// caption and point markers (also when it is closed and opened again in that mode), and the state
+// tells the mode.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -72,6 +73,9 @@ TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) 
                     "+0 wait idle\n"
                     "+0 check 2\n"
                     "+0 wait idle\n"
+                    // The two-state window's row ticked again: its window closes as at the mode's choice.
+                    "+0 check 1\n"
+                    "+0 wait idle\n"
                     "+0 state reopened.json\n"
                     "+0 mode 0\n"
                     "+0 state time.json\n"
@@ -95,6 +99,8 @@ TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) 
     // Opened again in the marking mode, the calibrated window plots by press as before: its caption
     // and point markers say so.
     const QJsonObject reopened = program.State("reopened.json");
+    EXPECT_EQ(Tags(reopened), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Checked(reopened), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(Look(reopened, 2), std::make_pair(QStringLiteral("Номер"), true));
 
     // Back against time: nothing reopens.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTest>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 
 #include "ActionList.h"
 #include "Experiment.h"
+#include "FormatFloat.h"
 #include "FormatSignificant.h"
 #include "NumberFormat.h"
 #include "PressureTestSupport.h"
@@ -244,9 +246,12 @@ TEST(BloodPressureWindow, ClickReadsTheDeviationAndTheAxisStaysFixed) {
     const int x = win.w->Plot0->BottomAxis()->PixelFromValue(10);
     LabMessages posted;
     win.w->Plot0MouseUp(mbLeft, x, 100);
-    EXPECT_TRUE(win.w->lbData->text().startsWith(QStringLiteral("dP, мм рт. ст. = 100\r\nP, мм рт. ст. = ")))
+    // The deviation with the decimals of every readout.
+    const QString hundred = QStringLiteral("100") + DecimalSeparator() + QStringLiteral("000");
+    EXPECT_TRUE(win.w->lbData->text().startsWith(QStringLiteral("dP, мм рт. ст. = ") + hundred +
+                                                 QStringLiteral("\r\nP, мм рт. ст. = ")))
         << win.w->lbData->text().toStdString();
-    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("dP, мм рт. ст. = 100"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("dP, мм рт. ст. = ") + hundred);
     // Both the base's and the deviation's marker notice.
     EXPECT_EQ(posted.Take().size(), 2u);
 
@@ -254,6 +259,69 @@ TEST(BloodPressureWindow, ClickReadsTheDeviationAndTheAxisStaysFixed) {
     win.w->OnReply(QStringLiteral("MAX_VALUE=?"), QStringLiteral("300"), true);
     EXPECT_EQ(win.w->Plot0->LeftAxis()->Min(), -30);
     EXPECT_EQ(win.w->Plot0->LeftAxis()->Max(), 180);
+}
+
+// The markers' readout, placed by clicks on the plot, leads with the deviation measured at the
+// marked pressure point (not the deviation point nearest to the click) and keeps it once the static
+// marker stands; the time between the markers is named only while the static marker shows. Where
+// the marked point has no deviation (the curve's first 10 s, its last 25 points) no deviation is
+// named.
+TEST(BloodPressureWindow, TheReadoutGivesTheDeviationAtTheMarkedPoint) {
+    TestWindow<TfmD047> win(QStringLiteral("D047"));
+    win.w->FFreq = 1000;
+    win.w->cbInterpol->setCurrentIndex(0);
+    win.w->OnMeasureStart();
+    // A bending curve, so that each deviation point differs from its neighbours.
+    std::vector<double> samples;
+    for (int k = 0; k < 600; ++k) samples.insert(samples.end(), 20, 100 + 0.05 * k * k);
+    win.Add(samples);
+    win.w->OnMeasureStop();
+    ASSERT_EQ(win.w->Line1->Count(), 101);
+    win.Show();
+    Tsp_XYPlot* plot = win.w->Plot0;
+    plot->BottomAxis()->SetMinMax(0, 12);
+
+    const Tsp_XYLine* line = win.w->Line0;
+    const Tsp_XYLine* deviation = win.w->Line1;
+    const QString y = tStreamMarkers::FixedDecimals(win.w->FFormatY);
+    const QString x = tStreamMarkers::FixedDecimals(win.w->FFormatX);
+    // The readout at the moving marker's point, written out here from the lines.
+    auto expected = [&]() {
+        const int j = win.w->LineMarker0->Tag();
+        QString text;
+        for (int k = 0; k < deviation->Count(); ++k)
+            if (std::abs(deviation->X(k) - line->X(j)) < 1e-9)
+                text = QStringLiteral("dP, мм рт. ст. = ") + FormatFloat(y, deviation->Y(k)) + QStringLiteral("\r\n");
+        text += QStringLiteral("P, мм рт. ст. = ") + FormatFloat(y, line->Y(j)) + QStringLiteral("\r\nt, с = ") +
+                FormatFloat(x, line->X(j));
+        if (win.w->StaticMarker0->Visible())
+            text += QStringLiteral("\r\ndt, с = ") +
+                    FormatFloat(x, std::abs(line->X(j) - win.w->StaticMarker0->Position()));
+        return text;
+    };
+    struct Step {
+        const char* name;
+        Qt::MouseButton button;
+        double t;            // where the click lands; below 0: in the margin left of the plot
+        bool withDeviation;  // the readout names a deviation
+        bool withInterval;   // ... and the time between the markers
+    } steps[] = {
+        {"left within the curve", Qt::LeftButton, 10.3, true, false},
+        {"right: the static marker", Qt::RightButton, 11, true, true},
+        {"left before the curve starts", Qt::LeftButton, 5.1, false, true},
+        {"left after its last point", Qt::LeftButton, 11.9, false, true},
+        {"left within it again", Qt::LeftButton, 10.7, true, true},
+        {"right in the margin: the static marker gone", Qt::RightButton, -1, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int px = step.t < 0 ? 2 : plot->BottomAxis()->PixelFromValue(step.t);
+        QTest::mouseClick(plot, step.button, {}, QPoint(px, 100));
+        const QString shown = win.w->lbData->text();
+        EXPECT_EQ(shown.toStdString(), expected().toStdString());
+        EXPECT_EQ(shown.startsWith(QStringLiteral("dP, мм рт. ст. = ")), step.withDeviation) << shown.toStdString();
+        EXPECT_EQ(shown.contains(QStringLiteral("dt, с = ")), step.withInterval) << shown.toStdString();
+    }
 }
 
 // A larger averaging count from the settings file: no deviation point before 50 points exist.

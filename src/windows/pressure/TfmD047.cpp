@@ -37,6 +37,30 @@ TfmD047::TfmD047(QWidget* owner) : TfmD947(owner) {
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
+    // Every readout of the markers, set by a click here or by following another window's marker,
+    // with the static marker or without, leads with the deviation at the moving marker's sample.
+    Markers.ReadoutAt = [this](int j) { return MarkerReadout(j); };
+}
+
+int TfmD047::DeviationAt(int j) const {
+    if (j < 0 || j >= Line0->Count()) return -1;
+    // The deviation curve's points lie on pressure points, at their very X.
+    const double x = Line0->X(j);
+    const int k = tNearestSample::Find(Line1, x);
+    return k >= 0 && std::abs(Line1->X(k) - x) <= 1e-6 ? k : -1;
+}
+
+QString TfmD047::DeviationLine(int k) const {
+    return u'd' + Plot0->LeftAxis()->ShownCaption() + QStringLiteral(" = ") +
+           tStreamMarkers::ReadoutText(FFormatY, Line1->Y(k));
+}
+
+QString TfmD047::MarkerReadout(int j) const {
+    const int k = DeviationAt(j);
+    const QString lead = k >= 0 ? DeviationLine(k) + QStringLiteral("\r\n") : QString();
+    return lead + Markers.ShownYCaption() + QStringLiteral(" = ") +
+           tStreamMarkers::ReadoutText(FFormatY, Line0->Y(j)) + QStringLiteral("\r\n") +
+           tStreamMarkers::TimeLines(Markers.ShownXCaption(), FFormatX, Line0->X(j), StaticMarker0);
 }
 
 void TfmD047::HideTools() {
@@ -128,12 +152,10 @@ void TfmD047::ExportToList(QStringList* lines) {
 void TfmD047::Plot0MouseUp(TMouseButton button, int x, int y) {
     TfmD947::Plot0MouseUp(button, x, y);
     if (bb0->isHidden() || button != mbLeft || Line1->Count() == 0) return;
-    const int k = tNearestSample::Find(Line1, Plot0->BottomAxis()->ValueFromPixel(x));
+    // The base's readout already leads with the deviation at the marked sample; the status bar
+    // gives it too, where the marked sample has one.
+    const int k = DeviationAt(tStreamMarkers::MarkedSample(Line0, LineMarker0));
     if (k < 0) return;
     PostMarkerMoved(LineMarker0);
-    const QString d =
-        u'd' + Plot0->LeftAxis()->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, Line1->Y(k));
-    lbData->setText(d + QStringLiteral("\r\n") + lbData->text());
-    lbData->show();
-    stbData->showMessage(d);
+    stbData->showMessage(DeviationLine(k));
 }
