@@ -187,8 +187,9 @@ bool TfmIonMeter::AskChannelState(int channel, bool withQuantity) {
     return true;
 }
 
-QString TfmIonMeter::ValueReadout(const QString& caption, int channel, double value) const {
-    return caption + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(ReadoutFormat(channel), value);
+QString TfmIonMeter::ValueReadout(const QString& caption, int channel, const Tsp_XYDataSeries* line,
+                                  double value) const {
+    return caption + QStringLiteral(" = ") + tStreamMarkers::ColumnText(line, false, ReadoutFormat(channel), value);
 }
 
 QJsonArray TfmIonMeter::LinePoints(const Tsp_XYLine* line) {

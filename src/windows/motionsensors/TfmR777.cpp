@@ -164,7 +164,7 @@ void TfmR777::Plot0MouseUp(TMouseButton button, int x, int y) {
         Tsp_XYDataSeries* line = Plot0->Series(s);
         if (!line || i < 0 || i >= line->Count()) continue;
         line->SetLegend(LegendName(line->Legend()) + u'=' +
-                        tStreamMarkers::ReadoutText(FFormatY, line->Y(i)));
+                        FormatFloat(FFormatY, line->Y(i)));
     }
 }
 
