@@ -11,12 +11,12 @@
 
 #include "Exceptions.h"
 #include "HubTestSupport.h"
-#include "Tsp_Axis.h"
-#include "Tsp_LineMarker.h"
-#include "Tsp_XYDataSeries.h"
 #include "TField.h"
 #include "TJvMemoryData.h"
 #include "TfmTable.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "tSensorWindowTable.h"
 
@@ -58,16 +58,16 @@ bool NamesADifference(const QString& readout, const QStringList& captions) {
 TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) {
     // The stream windows, the three-line windows, the position window, the hubs of fixed channels, the
     // pressure window with its rate plot, the digital windows of one and of four channels, the
-    // windows of two values at a time and the sweep windows of one channel; each with the label of its
-    // readout.
+    // windows of two values at a time and the sweep windows of one and of two channels; each with the
+    // label of its readout.
     const struct {
         const char* windowClass;
         const char* label;
-    } cases[] = {
-        {"TfmV647", "lbData"}, {"TfmR747", "lbData"}, {"TfmG947", "lbData"},   {"TfmU076", "lbData"},
-        {"TfmR140", "lbData"}, {"TfmL947", "lbData"}, {"TfmW747", "lbData"},   {"TfmW749", "lbData"},
-        {"TfmF647", "lbData"}, {"TfmG747", "lbX0"},   {"TfmG746", "lbX0"},     {"TfmG749", "lbX0"},
-        {"TfmF749", "lbData"}, {"TfmV610", "lbData"}, {"TfmL147V2", "lbData"}, {"TfmY747", "lbData"}};
+    } cases[] = {{"TfmV647", "lbData"}, {"TfmR747", "lbData"}, {"TfmG947", "lbData"},   {"TfmU076", "lbData"},
+                 {"TfmR140", "lbData"}, {"TfmL947", "lbData"}, {"TfmW747", "lbData"},   {"TfmW749", "lbData"},
+                 {"TfmF647", "lbData"}, {"TfmG747", "lbX0"},   {"TfmG746", "lbX0"},     {"TfmG749", "lbX0"},
+                 {"TfmF749", "lbData"}, {"TfmV610", "lbData"}, {"TfmL147V2", "lbData"}, {"TfmY747", "lbData"},
+                 {"TfmL199", "lbData"}, {"TfmV949", "lbData"}};
     const auto rows = tSensorWindowTable::Rows();
     for (const auto& [windowClass, label] : cases) {
         SCOPED_TRACE(windowClass);
@@ -89,6 +89,9 @@ TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) 
             w->OnMeasureStop();
         } catch (const Exception&) {
         }
+        // (a sweep window puts the static marker on its trigger at the end of a run: taken away here)
+        if (auto* fixed = w->findChild<Tsp_LineMarker*>(QStringLiteral("StaticMarker0")))
+            fixed->SetVisible(false);
         auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
         auto* readout = w->findChild<QLabel*>(QString::fromLatin1(label));
         ASSERT_TRUE(plot && readout && plot->OnMouseUp);
@@ -131,9 +134,7 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
     } sensors[] = {{"F729", ""}, {"V647", ""}, {"R747", ""}, {"F747", ""},
                    {"D947", ""}, {"S947", ""}, {"L947", ""}};
     // Values with two decimals some of which the format writes with fewer (25.1, 26), and whole values.
-    const struct {
-        double first, step;
-    } columns[] = {{25, 0.05}, {393, 1}};
+    const struct { double first, step; } columns[] = {{25, 0.05}, {393, 1}};
     for (const auto& [code, device] : sensors)
         for (const auto& [first, step] : columns) {
             SCOPED_TRACE(std::string(code) + " from " + std::to_string(first));
@@ -159,8 +160,9 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
             plot->resize(600, 400);
             plot->BottomAxis()->SetMinMax(0, 10);
             constexpr int kMarked = 6;
-            plot->OnMouseUp(plot, mbLeft, {}, plot->BottomAxis()->PixelFromValue(kMarked * 0.49),
-                            plot->LeftAxis()->PixelFromValue((plot->LeftAxis()->Min() + plot->LeftAxis()->Max()) / 2));
+            plot->OnMouseUp(
+                plot, mbLeft, {}, plot->BottomAxis()->PixelFromValue(kMarked * 0.49),
+                plot->LeftAxis()->PixelFromValue((plot->LeftAxis()->Min() + plot->LeftAxis()->Max()) / 2));
             const QString text = readout->text();
 
             // The table of the window's export (from the first sample to the marked one, or all of them):

@@ -174,8 +174,7 @@ TEST(DatSensorMarkers, ClicksPickTheNearestPointTheLowerOneHalfWay) {
     b.window->Plot0MouseUp(mbRight, bottom->PixelFromValue(0.4), 10);
     EXPECT_EQ(b.window->StaticMarker0->Tag(), 1);
     EXPECT_TRUE(b.window->StaticMarker0->Visible());
-    EXPECT_EQ(b.window->lbData->text(),
-              QStringLiteral("Значение = 50\r\nt, с = 1.125\r\ndt, с = 0.750"));
+    EXPECT_EQ(b.window->lbData->text(), QStringLiteral("Значение = 50\r\nt, с = 1.125\r\ndt, с = 0.750"));
     // A right click on the value axis margin takes the zero marker away.
     b.window->Plot0MouseUp(mbRight, bottom->PixelFromValue(0) - 5, 10);
     EXPECT_FALSE(b.window->StaticMarker0->Visible());

@@ -24,10 +24,10 @@
 #include "tEntryModePlacer.h"
 #include "tMarkedPoints.h"
 #include "tNearestSample.h"
+#include "tPlotStyle.h"
 #include "tStreamAverager.h"
 #include "tStreamExport.h"
 #include "tStreamMarkers.h"
-#include "tPlotStyle.h"
 
 namespace {
 
@@ -220,8 +220,7 @@ TEST(StreamMarkers, PlacesAndResets) {
               QStringLiteral("t, °C = 60\r\nt, с = 6,0")
                   .replace(QRegularExpression(QStringLiteral("(\\d),(\\d)")),
                            QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2")));
-    EXPECT_EQ(win.w->stbData->currentMessage(),
-              QStringLiteral("t, °C = 60"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 60"));
     markers.MouseUpAt(mbRight, 2.4);
     EXPECT_EQ(win.fixed->Tag(), 2);
     EXPECT_TRUE(win.fixed->Visible());
@@ -288,8 +287,7 @@ TEST(StreamMarkers, ReadoutStylesAndSync) {
     markers.SyncLine(&source);
     EXPECT_EQ(win.moving->Tag(), 4);
     EXPECT_EQ(win.moving->Position(), 4);
-    EXPECT_EQ(win.w->stbData->currentMessage(),
-              QStringLiteral("t, °C = 40"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 40"));
     markers.SyncLine(nullptr);
     EXPECT_TRUE(messages.Take().empty());
     Window empty;

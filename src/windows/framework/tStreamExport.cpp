@@ -116,7 +116,8 @@ int tStreamExport::ColumnDecimals(const Tsp_XYDataSeries* line, bool x, const QS
     if (it == columns.end()) {
         std::erase_if(columns, [](const tColumn& c) { return c.line.isNull(); });
         if (columns.size() >= kKept) columns.erase(columns.begin());
-        columns.push_back({line, x, format, separator, line->Edits(), 0, 0, std::make_shared<tFloatFormat>(format)});
+        columns.push_back(
+            {line, x, format, separator, line->Edits(), 0, 0, std::make_shared<tFloatFormat>(format)});
         it = columns.end() - 1;
     }
     if (it->edits != line->Edits() || it->read > line->Count()) {

@@ -68,8 +68,10 @@ QString tStreamMarkers::YReadoutFormat() const {
     return YFormat ? YFormat() : window_->FFormatY;
 }
 
-QString tStreamMarkers::ColumnText(const Tsp_XYDataSeries* line, bool x, const QString& format, double value) {
-    return tStreamExport::WithDecimals(FormatFloat(format, value), tStreamExport::ColumnDecimals(line, x, format));
+QString tStreamMarkers::ColumnText(const Tsp_XYDataSeries* line, bool x, const QString& format,
+                                   double value) {
+    return tStreamExport::WithDecimals(FormatFloat(format, value),
+                                       tStreamExport::ColumnDecimals(line, x, format));
 }
 
 tStreamMarkers::tNumberText tStreamMarkers::Column(const Tsp_XYDataSeries* line, bool x) {
@@ -85,7 +87,8 @@ QString tStreamMarkers::DifferenceLine(const QString& caption, const QString& fo
 QString tStreamMarkers::TimeLines(const QString& xCaption, const QString& xFormat, double x,
                                   const Tsp_LineMarker* fixed, const tNumberText& number) {
     return xCaption + QStringLiteral(" = ") + number(xFormat, x) +
-           (fixed ? DifferenceLine(xCaption, xFormat, Interval(x, fixed->Position()), fixed, number) : QString());
+           (fixed ? DifferenceLine(xCaption, xFormat, Interval(x, fixed->Position()), fixed, number)
+                  : QString());
 }
 
 QString tStreamMarkers::ReferenceText(const QString& xCaption, const QString& xFormat,
@@ -99,23 +102,25 @@ QString tStreamMarkers::ReferenceText(const QString& xCaption, const QString& xF
 
 QString tStreamMarkers::ThreeLineReadout(int index) const {
     if (ReadoutAt) return ReadoutAt(index);
-    return ShownYCaption() + QStringLiteral(" = ") + ColumnText(line_, false, YReadoutFormat(), line_->Y(index)) +
-           QStringLiteral("\r\n") +
+    return ShownYCaption() + QStringLiteral(" = ") +
+           ColumnText(line_, false, YReadoutFormat(), line_->Y(index)) + QStringLiteral("\r\n") +
            TimeLines(ShownXCaption(), window_->FFormatX, line_->X(index), fixed_, Column(line_, true));
 }
 
 QString tStreamMarkers::MovingReadout(int index) const {
     const double x = line_->X(index), y = line_->Y(index);
-    const QString yLine =
-        QStringLiteral("\r\n ") + ShownYCaption() + QStringLiteral(" = ") + ColumnText(line_, false, YReadoutFormat(), y);
+    const QString yLine = QStringLiteral("\r\n ") + ShownYCaption() + QStringLiteral(" = ") +
+                          ColumnText(line_, false, YReadoutFormat(), y);
     switch (style_) {
         case tStyle::Sample:
-            return u' ' + ShownXCaption() + QStringLiteral(" = ") + ColumnText(line_, true, window_->FFormatX, x) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") +
+                   ColumnText(line_, true, window_->FFormatX, x) + yLine;
         case tStyle::Relative:
             if (fixed_ && fixed_->Visible())
                 return QStringLiteral(" d") + ShownXCaption() + QStringLiteral(" = ") +
                        ColumnText(line_, true, window_->FFormatX, Interval(x, fixed_->Position())) + yLine;
-            return u' ' + ShownXCaption() + QStringLiteral(" = ") + ColumnText(line_, true, window_->FFormatX, x) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") +
+                   ColumnText(line_, true, window_->FFormatX, x) + yLine;
         case tStyle::ThreeLine:
             break;
     }
@@ -196,7 +201,8 @@ void tStreamMarkers::MouseUp(TMouseButton button, int pixelX, int pixelY) {
 }
 
 void tStreamMarkers::HorizontalMouseUp(TMouseButton button, double y) {
-    const QString plain = u' ' + ShownYCaption() + QStringLiteral(" = ") + ColumnText(line_, false, YReadoutFormat(), y);
+    const QString plain =
+        u' ' + ShownYCaption() + QStringLiteral(" = ") + ColumnText(line_, false, YReadoutFormat(), y);
     auto difference = [this](double d) {
         return QStringLiteral(" d") + ShownYCaption() + QStringLiteral(" = ") +
                ColumnText(line_, false, YReadoutFormat(), d);

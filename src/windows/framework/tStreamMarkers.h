@@ -4,11 +4,11 @@
 // table; each keeps the index of its sample in its Tag. Placing one by the mouse tells the other
 // windows (PostMarkerMoved); the other windows' markers are followed through SyncLine/SyncStatic.
 // Readouts use the plot's current axis captions and the window's X and Y formats, each number with the
-// decimals of its column in the window's table and export (ColumnText); the status bar shows "<Y axis caption> = <y>". Every placing of a
-// marker, by a click here or by following another window, writes the readout anew from both markers
-// as they stand; the distance "d<X>" is given only while the static marker shows. A window may add a
-// pair of horizontal markers on the left axis, set instead of the vertical ones while a check button
-// is down.
+// decimals of its column in the window's table and export (ColumnText); the status bar shows "<Y axis
+// caption> = <y>". Every placing of a marker, by a click here or by following another window, writes the
+// readout anew from both markers as they stand; the distance "d<X>" is given only while the static marker
+// shows. A window may add a pair of horizontal markers on the left axis, set instead of the vertical ones
+// while a check button is down.
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -114,8 +114,9 @@ public:
                                   const Tsp_LineMarker* fixed, const tNumberText& number);
     // " d<X> = <|moving's position − fixed's position|>" while fixed shows, else " <X> = <moving's
     // position>".
-    static QString ReferenceText(const QString& xCaption, const QString& xFormat, const Tsp_LineMarker* moving,
-                                 const Tsp_LineMarker* fixed, const tNumberText& number);
+    static QString ReferenceText(const QString& xCaption, const QString& xFormat,
+                                 const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed,
+                                 const tNumberText& number);
     // "<Y caption> = <y>" on the window's status line.
     void ShowStatus(double y) const;
     // A vertical marker for a plot with a pen of that colour and width, hidden.

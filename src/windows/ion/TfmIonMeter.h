@@ -90,7 +90,8 @@ protected:
     static QString SensorValueFormat() { return QStringLiteral("0.00"); }
     static QString PowerOfTenFormat() { return QStringLiteral("0.00E+00"); }
     // "<caption> = <value>" as the channel's readouts write it, with the decimals of the line's column.
-    QString ValueReadout(const QString& caption, int channel, const Tsp_XYDataSeries* line, double value) const;
+    QString ValueReadout(const QString& caption, int channel, const Tsp_XYDataSeries* line,
+                         double value) const;
     // The points of a line for the scripted run's state.
     static QJsonArray LinePoints(const Tsp_XYLine* line);
     void resizeEvent(QResizeEvent* event) override;

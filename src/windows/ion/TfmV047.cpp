@@ -335,9 +335,10 @@ void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int)
                         [this, channel](double* x) { return TakePress(channel, x); });
         if (Line0->Count() > 0 && Line1->Count() > 0) {
             const int i0 = Line0->Count() - 1, i1 = Line1->Count() - 1;
-            stbData->showMessage(ValueReadout(Plot0->LeftAxis()->ShownCaption(), 0, Line0, Line0->Y(i0)) + u'\t' +
-                                 ValueReadout(Plot1->LeftAxis()->ShownCaption(), 1, Line1, Line1->Y(i1)) + u'\t' +
-                                 Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") +
+            stbData->showMessage(ValueReadout(Plot0->LeftAxis()->ShownCaption(), 0, Line0, Line0->Y(i0)) +
+                                 u'\t' +
+                                 ValueReadout(Plot1->LeftAxis()->ShownCaption(), 1, Line1, Line1->Y(i1)) +
+                                 u'\t' + Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") +
                                  tStreamMarkers::ColumnText(Line0, true, FFormatX, Line0->X(i0)));
         }
     });

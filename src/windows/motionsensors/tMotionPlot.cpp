@@ -159,8 +159,7 @@ void tMotionPlot::ShowStatusLine() {
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && lines_[i]->Count() > 0)
-            text += shownStatuses_[i] +
-                    FormatFloat(format, lines_[i]->Y(lines_[i]->Count() - 1)) + u'\t';
+            text += shownStatuses_[i] + FormatFloat(format, lines_[i]->Y(lines_[i]->Count() - 1)) + u'\t';
     window_->stbData->showMessage(text);
 }
 
@@ -170,8 +169,7 @@ QString tMotionPlot::Readouts(int index) const {
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && index >= 0 && index < lines_[i]->Count())
-            text += shownReadouts_[i] + FormatFloat(format, lines_[i]->Y(index)) +
-                    QStringLiteral("\r\n");
+            text += shownReadouts_[i] + FormatFloat(format, lines_[i]->Y(index)) + QStringLiteral("\r\n");
     return text;
 }
 

@@ -160,12 +160,13 @@ void TfmL947::MouseUpAt(TMouseButton button, double x) {
         LineMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
         const QString X = Markers.ShownXCaption();
-        lbData->setText(u' ' + X + QStringLiteral(" = ") + tStreamMarkers::ColumnText(Line0, true, FFormatX, xi) +
-                        QStringLiteral("\r\n ") + Markers.ShownYCaption() + QStringLiteral(" = ") +
+        lbData->setText(u' ' + X + QStringLiteral(" = ") +
+                        tStreamMarkers::ColumnText(Line0, true, FFormatX, xi) + QStringLiteral("\r\n ") +
+                        Markers.ShownYCaption() + QStringLiteral(" = ") +
                         tStreamMarkers::ColumnText(Line0, false, FFormatY, Line0->Y(i)) +
                         tStreamMarkers::DifferenceLine(
-                            X, FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()), StaticMarker0,
-                            tStreamMarkers::Column(Line0, true)) +
+                            X, FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()),
+                            StaticMarker0, tStreamMarkers::Column(Line0, true)) +
                         DistanceLine(i));
         lbData->show();
         Markers.ShowStatus(Line0->Y(i));

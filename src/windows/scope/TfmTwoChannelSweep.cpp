@@ -333,7 +333,8 @@ void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
         LineMarker0->SetVisible(true);
         LineMarker0->SetTag(i);
         // The marker's time, or the time from the static marker ("dt") while that marker stands.
-        QString text = tStreamMarkers::ReferenceText(timeCaption, FFormatX, LineMarker0, StaticMarker0, &FormatFloat);
+        QString text =
+            tStreamMarkers::ReferenceText(timeCaption, FFormatX, LineMarker0, StaticMarker0, &FormatFloat);
         QString status;
         for (int c = 0; c < 2; ++c) {
             if (!ChannelLine(c)->Active()) continue;
