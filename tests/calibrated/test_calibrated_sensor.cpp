@@ -188,7 +188,7 @@ TEST(CalibratedSensor, BlocksFollowTheAveragingTime) {
         EXPECT_NEAR(line.front().first, c.firstX, 1e-9);
         EXPECT_NEAR(line.back().first, c.lastX, 1e-9);
         EXPECT_DOUBLE_EQ(line.back().second, 50);
-        EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 50.000"));
+        EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 50"));
     }
 }
 
@@ -254,7 +254,7 @@ TEST(CalibratedSensor, AveragingAgainstTime) {
     EXPECT_TRUE(win.w->GetLastValue(0, &last));
     EXPECT_EQ(last, 14.5);
     EXPECT_FALSE(win.w->GetLastValue(1, &last));
-    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 14.500"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 14.5"));
 }
 
 // Each average is placed by the main window's data-entry mode.
@@ -393,8 +393,8 @@ TEST(CalibratedSensor, MarkersReadoutsAndExport) {
     EXPECT_TRUE(win.w->StaticMarker0->Visible());
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 1);
     EXPECT_EQ(win.w->LineMarker0->Tag(), 3);
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, с = 3.0000\r\ndt, с = 2.0000"));
-    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 40.000"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40\r\nt, с = 3.0\r\ndt, с = 2.0"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 40"));
     auto sent = messages.Take();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].message, WM_LAB_STATIC_MARKER_MOVED);
@@ -410,7 +410,7 @@ TEST(CalibratedSensor, MarkersReadoutsAndExport) {
     win.w->Plot0MouseUp(mbRight, x->PixelFromValue(0.5) - 3, y->PixelFromValue(5));
     EXPECT_FALSE(win.w->StaticMarker0->Visible());
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 0);
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, с = 3.0000"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40\r\nt, с = 3.0"));
     sent = messages.Take();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].message, WM_LAB_STATIC_MARKER_MOVED);
@@ -424,7 +424,7 @@ TEST(CalibratedSensor, MarkersReadoutsAndExport) {
     other.SetPosition(0.2);
     win.w->SyncStaticMarker(&other);
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 0);
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, с = 3.0000\r\ndt, с = 3.0000"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40\r\nt, с = 3.0\r\ndt, с = 3.0"));
     EXPECT_TRUE(messages.Take().empty());
 
     // Marked points, when there are any, are what goes out, in order.

@@ -123,13 +123,13 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
              return RunWindow<TfmG947>("G947", {{"MEASURE=?", "N"}, {"MIN_VALUE=?", "0"}}, {{1, 2, 3, 4}},
                                        1000000, 4, 2.4);
          },
-         "n, 1/с", "t, с", "n, 1/s", "t, s", " t, s = 2.5000\r\n n, 1/s = 3.000", "n, 1/s = 3.000"},
+         "n, 1/с", "t, с", "n, 1/s", "t, s", " t, s = 2.5\r\n n, 1/s = 3", "n, 1/s = 3"},
         {"V647",
          [] {
              return RunWindow<TfmV647>("V647", {}, {{1.5, 2, 2.25, 3}}, 1000000, 4, 1.1);
          },
-         "Напряжение U, В", "t, с", "Voltage U, V", "t, s", "Voltage U, V = 2.000\r\nt, s = 1.0000",
-         "Voltage U, V = 2.000"},
+         "Напряжение U, В", "t, с", "Voltage U, V", "t, s", "Voltage U, V = 2.00\r\nt, s = 1.0",
+         "Voltage U, V = 2.00"},
         // The sensor names its quantities and units itself: they stay as it writes them.
         {"V047",
          [] {
@@ -142,7 +142,7 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
                                         {"UNITS1=?", "mol/l"}},
                                        {{125.73, 118.5}, {0.00001234, 0.0002}}, 1000000, 2, 0.5);
          },
-         "E, mV", "t, с", "E, mV", "t, s", "E, mV = 125.73\r\na(N), mol/l = 1.23E-05\r\nt, s = 0.5000",
+         "E, mV", "t, с", "E, mV", "t, s", "E, mV = 125.73\r\na(N), mol/l = 1.23E-05\r\nt, s = 0.5",
          "E, mV = 125.73\ta(N), mol/l = 1.23E-05"},
         // The accelerometer's readouts quote its quantities as its plot shows them.
         {"R747",
@@ -151,8 +151,8 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
                                        10000, 0.04, 0.02);
          },
          "a, м/с^2", "t, с", "a, m/s^2", "t, s",
-         "ax, m/s^2 = -2.680\r\nay, m/s^2 = 0.000\r\naz, m/s^2 = 0.000\r\na, m/s^2 = 2.680\r\nt, s = 0.0200",
-         "ax, m/s^2 = -2.680\tay, m/s^2 = 0.000\taz, m/s^2 = 0.000\ta, m/s^2 = 2.680\t"},
+         "ax, m/s^2 = -2.68\r\nay, m/s^2 = 0\r\naz, m/s^2 = 0\r\na, m/s^2 = 2.68\r\nt, s = 0.02",
+         "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

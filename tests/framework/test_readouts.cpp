@@ -165,13 +165,13 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
     using I = Window<TfmV0U9>;
     using I2 = Window<TfmV047>;
     const QString acc2 = QStringLiteral(
-        "ax, м/с^2 = -2.680\r\nay, м/с^2 = 0.000\r\naz, м/с^2 = 0.000\r\n"
-        "a, м/с^2 = 2.680\r\n");
+        "ax, м/с^2 = -2.68\r\nay, м/с^2 = 0\r\naz, м/с^2 = 0\r\n"
+        "a, м/с^2 = 2.68\r\n");
     const QString acc2Status =
-        QStringLiteral("ax, м/с^2 = -2.680\tay, м/с^2 = 0.000\taz, м/с^2 = 0.000\ta, м/с^2 = 2.680\t");
+        QStringLiteral("ax, м/с^2 = -2.68\tay, м/с^2 = 0\taz, м/с^2 = 0\ta, м/с^2 = 2.68\t");
     const QString acc1 = QStringLiteral(
-        "ax, м/с^2 = 3.000\r\nay, м/с^2 = 4.000\r\naz, м/с^2 = 0.000\r\n"
-        "a, м/с^2 = 5.000\r\n");
+        "ax, м/с^2 = 3\r\nay, м/с^2 = 4\r\naz, м/с^2 = 0\r\n"
+        "a, м/с^2 = 5\r\n");
     const struct {
         const char* window;
         const char* action;
@@ -181,11 +181,11 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
         {"R747",
          "marker moved from another window, no static marker",
          [] { return Accelerometer([](R& w) { w.Follow(false, 0.021); }); },
-         {acc2 + "t, с = 0.0200", acc2Status}},
+         {acc2 + "t, с = 0.02", acc2Status}},
         {"R747",
          "left click, no static marker",
          [] { return Accelerometer([](R& w) { w.Click(mbLeft, 0.02); }); },
-         {acc2 + "t, с = 0.0200", acc2Status}},
+         {acc2 + "t, с = 0.02", acc2Status}},
         {"R747",
          "left click, then a right click places the static marker",
          [] {
@@ -194,8 +194,8 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
                  w.Click(mbRight, 0.03);
              });
          },
-         {acc1 + "t, с = 0.0100\r\ndt, с = 0.0200",
-          QStringLiteral("ax, м/с^2 = 3.000\tay, м/с^2 = 4.000\taz, м/с^2 = 0.000\ta, м/с^2 = 5.000\t")}},
+         {acc1 + "t, с = 0.01\r\ndt, с = 0.02",
+          QStringLiteral("ax, м/с^2 = 3\tay, м/с^2 = 4\taz, м/с^2 = 0\ta, м/с^2 = 5\t")}},
         {"R747",
          "static marker moved from another window",
          [] {
@@ -204,7 +204,7 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
                  w.Follow(true, 0.0);
              });
          },
-         {acc2 + "t, с = 0.0200\r\ndt, с = 0.0200", acc2Status}},
+         {acc2 + "t, с = 0.02\r\ndt, с = 0.02", acc2Status}},
         {"R747",
          "right click left of the axis takes the static marker away",
          [] {
@@ -214,15 +214,15 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
                  w.Click(mbRight, 0, true);
              });
          },
-         {acc2 + "t, с = 0.0200", acc2Status}},
+         {acc2 + "t, с = 0.02", acc2Status}},
         {"G947",
          "left click, no static marker",
          [] { return Rotation([](G& w) { w.Click(mbLeft, 2.4); }); },
-         {" t, с = 2.5000\r\n n, 1/с = 3.000", "n, 1/с = 3.000"}},
+         {" t, с = 2.5\r\n n, 1/с = 3", "n, 1/с = 3"}},
         {"G947",
          "marker moved from another window, no static marker",
          [] { return Rotation([](G& w) { w.Follow(false, 1.4); }); },
-         {" t, с = 1.5000\r\n n, 1/с = 2.000", "n, 1/с = 2.000"}},
+         {" t, с = 1.5\r\n n, 1/с = 2", "n, 1/с = 2"}},
         {"G947",
          "left click, then a right click places the static marker",
          [] {
@@ -231,11 +231,11 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
                  w.Click(mbRight, 1.5);
              });
          },
-         {" dt, с = 2.0000\r\n n, 1/с = 4.000", "n, 1/с = 4.000"}},
+         {" dt, с = 2.0\r\n n, 1/с = 4", "n, 1/с = 4"}},
         {"V647",
          "left click, no static marker",
          [] { return Voltage([](V& w) { w.Click(mbLeft, 1.1); }); },
-         {"Напряжение U, В = 2.000\r\n{t} = 1.0000", "Напряжение U, В = 2.000"}},
+         {"Напряжение U, В = 2.00\r\n{t} = 1.0", "Напряжение U, В = 2.00"}},
         {"V647",
          "marker moved from another window, then a right click",
          [] {
@@ -244,21 +244,21 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
                  w.Click(mbRight, 0.1);
              });
          },
-         {"Напряжение U, В = 2.250\r\n{t} = 2.0000\r\nd{t} = 2.0000", "Напряжение U, В = 2.250"}},
+         {"Напряжение U, В = 2.25\r\n{t} = 2.0\r\nd{t} = 2.0", "Напряжение U, В = 2.25"}},
         {"V079",
          "left click, no static marker",
          [] { return IonSelective([](I& w) { w.Click(mbLeft, 0.5); }); },
-         {"E, мВ = 125.73\r\n{t} = 0.5000", "E, мВ = 125.73"}},
+         {"E, мВ = 125.73\r\n{t} = 0.5", "E, мВ = 125.73"}},
         {"V079",
          "left click on an activity, which spans powers of ten",
          [] {
              return IonSelective([](I& w) { w.Click(mbLeft, 0.5); }, "2", {5.5, 4});
          },
-         {"С(E), моль/л = 3.16E-06\r\n{t} = 0.5000", "С(E), моль/л = 3.16E-06"}},
+         {"С(E), моль/л = 3.16E-06\r\n{t} = 0.5", "С(E), моль/л = 3.16E-06"}},
         {"V047",
          "left click, a voltage and an activity",
          [] { return TwoChannelIon([](I2& w) { w.Click(mbLeft, 0.5); }); },
-         {"E, мВ = 125.73\r\na(N), моль/л = 1.23E-05\r\n{t} = 0.5000",
+         {"E, мВ = 125.73\r\na(N), моль/л = 1.23E-05\r\n{t} = 0.5",
           "E, мВ = 125.73\ta(N), моль/л = 1.23E-05"}},
         {"V079",
          "left click, then \"Концентрация\" chosen and the values given up",

@@ -212,10 +212,10 @@ TEST(HubAnalogInput, MarkersAndReadouts) {
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 0);
     // The hidden moving marker comes out on the first sample, where the static marker stands too.
     EXPECT_EQ(win.w->LineMarker0->Tag(), 0);
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 23.6\r\nt, с = 0.5000\r\ndt, с = 0.0000"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 23.6\r\nt, с = 0.5\r\ndt, с = 0.0"));
     win.w->Plot0MouseUp(mbLeft, bottom->PixelFromValue(2.4), 10);
     EXPECT_EQ(win.w->LineMarker0->Tag(), 2);
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 70.8\r\nt, с = 2.5000\r\ndt, с = 2.0000"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 70.8\r\nt, с = 2.5\r\ndt, с = 2.0"));
     EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 70.8"));
     const QString before = win.w->lbData->text();
     win.w->Plot0MouseUp(mbMiddle, bottom->PixelFromValue(0.5), 10);

@@ -1,6 +1,7 @@
-// The marker readouts of every window family that marks a sample by a click, under one rule: a
+// The marker readouts of every window family that marks a sample by a click, under two rules: a
 // readout names the time at the marked sample, and an interval ("d<X>") only while the static marker
-// stands, then from that marker.
+// stands, then from that marker; and a readout's number is written as the window's table writes that
+// sample's cell.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -10,6 +11,9 @@
 
 #include "Exceptions.h"
 #include "HubTestSupport.h"
+#include "TField.h"
+#include "TJvMemoryData.h"
+#include "TfmTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYDataSeries.h"
@@ -17,6 +21,17 @@
 #include "tSensorWindowTable.h"
 
 namespace {
+
+// The number text of the readout's line "<caption> = <number>" (as LineValue finds it); empty without
+// one.
+QString LineText(const QString& readout, const QString& caption) {
+    static const QRegularExpression channel(QStringLiteral("^\\d+ :"));
+    for (QString line : readout.split(QStringLiteral("\r\n"))) {
+        line = line.trimmed().remove(channel).trimmed();
+        if (line.startsWith(caption + QStringLiteral(" = "))) return line.mid(caption.size() + 3);
+    }
+    return QString();
+}
 
 double Number(QString text) {
     return text.replace(u',', u'.').toDouble();
@@ -43,16 +58,16 @@ bool NamesADifference(const QString& readout, const QStringList& captions) {
 TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) {
     // The stream windows, the three-line windows, the position window, the hubs of fixed channels, the
     // pressure window with its rate plot, the digital windows of one and of four channels, the
-    // windows of two values at a time and the sweep windows of one channel; each with the label of its
-    // readout.
+    // windows of two values at a time and the sweep windows of one and of two channels; each with the
+    // label of its readout.
     const struct {
         const char* windowClass;
         const char* label;
-    } cases[] = {
-        {"TfmV647", "lbData"}, {"TfmR747", "lbData"}, {"TfmG947", "lbData"},   {"TfmU076", "lbData"},
-        {"TfmR140", "lbData"}, {"TfmL947", "lbData"}, {"TfmW747", "lbData"},   {"TfmW749", "lbData"},
-        {"TfmF647", "lbData"}, {"TfmG747", "lbX0"},   {"TfmG746", "lbX0"},     {"TfmG749", "lbX0"},
-        {"TfmF749", "lbData"}, {"TfmV610", "lbData"}, {"TfmL147V2", "lbData"}, {"TfmY747", "lbData"}};
+    } cases[] = {{"TfmV647", "lbData"}, {"TfmR747", "lbData"}, {"TfmG947", "lbData"},   {"TfmU076", "lbData"},
+                 {"TfmR140", "lbData"}, {"TfmL947", "lbData"}, {"TfmW747", "lbData"},   {"TfmW749", "lbData"},
+                 {"TfmF647", "lbData"}, {"TfmG747", "lbX0"},   {"TfmG746", "lbX0"},     {"TfmG749", "lbX0"},
+                 {"TfmF749", "lbData"}, {"TfmV610", "lbData"}, {"TfmL147V2", "lbData"}, {"TfmY747", "lbData"},
+                 {"TfmL199", "lbData"}, {"TfmV949", "lbData"}};
     const auto rows = tSensorWindowTable::Rows();
     for (const auto& [windowClass, label] : cases) {
         SCOPED_TRACE(windowClass);
@@ -74,6 +89,9 @@ TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) 
             w->OnMeasureStop();
         } catch (const Exception&) {
         }
+        // (a sweep window puts the static marker on its trigger at the end of a run: taken away here)
+        if (auto* fixed = w->findChild<Tsp_LineMarker*>(QStringLiteral("StaticMarker0")))
+            fixed->SetVisible(false);
         auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
         auto* readout = w->findChild<QLabel*>(QString::fromLatin1(label));
         ASSERT_TRUE(plot && readout && plot->OnMouseUp);
@@ -84,8 +102,8 @@ TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) 
                 plot, button, {}, plot->BottomAxis()->PixelFromValue(x),
                 plot->LeftAxis()->PixelFromValue((plot->LeftAxis()->Min() + plot->LeftAxis()->Max()) / 2));
         };
-        const QString x = plot->BottomAxis()->Caption();
-        const QStringList captions{x, plot->LeftAxis()->Caption()};
+        const QString x = plot->BottomAxis()->ShownCaption();
+        const QStringList captions{x, plot->LeftAxis()->ShownCaption()};
 
         // No static marker: the time at the marked sample, no difference of time or of value.
         click(mbLeft, 6.1);
@@ -104,6 +122,71 @@ TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) 
         delete w->SubWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
+    // The stream windows of one quantity, the motion sensor, the calibrated window, the position window,
+    // the pressure and humidity windows: the readout of the sample a click marks gives each quantity of
+    // the window's table, the time too, in that column's text for the sample's row.
+    const struct {
+        const char* code;
+        const char* device;
+    } sensors[] = {{"F729", ""}, {"V647", ""}, {"R747", ""}, {"F747", ""},
+                   {"D947", ""}, {"S947", ""}, {"L947", ""}};
+    // Values with two decimals some of which the format writes with fewer (25.1, 26), and whole values.
+    const struct { double first, step; } columns[] = {{25, 0.05}, {393, 1}};
+    for (const auto& [code, device] : sensors)
+        for (const auto& [first, step] : columns) {
+            SCOPED_TRACE(std::string(code) + " from " + std::to_string(first));
+            const tSensorWindowRow& row =
+                tSensorWindowTable::Choose(QString::fromLatin1(code), QString(), QString::fromLatin1(device));
+            TfmMeasureMDI* w = row.Create(main.get());
+            w->FNotifyClose = false;
+            w->resize(800, 600);
+            try {
+                w->OnMeasureStart();
+            } catch (const Exception&) {
+            }
+            // A sample each 0.49 s, so that the time has two decimals too (2.94 at the marked sample).
+            for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
+                for (int i = 0; i <= 20; ++i) s->AddXY(i * 0.49, first + i * step);
+            try {
+                w->OnMeasureStop();
+            } catch (const Exception&) {
+            }
+            auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
+            auto* readout = w->findChild<QLabel*>(QStringLiteral("lbData"));
+            ASSERT_TRUE(plot && readout && plot->OnMouseUp);
+            plot->resize(600, 400);
+            plot->BottomAxis()->SetMinMax(0, 10);
+            constexpr int kMarked = 6;
+            plot->OnMouseUp(
+                plot, mbLeft, {}, plot->BottomAxis()->PixelFromValue(kMarked * 0.49),
+                plot->LeftAxis()->PixelFromValue((plot->LeftAxis()->Min() + plot->LeftAxis()->Max()) / 2));
+            const QString text = readout->text();
+
+            // The table of the window's export (from the first sample to the marked one, or all of them):
+            // the marked sample's row.
+            QStringList lines;
+            w->ExportToList(&lines);
+            ASSERT_GT(lines.size(), 1);
+            TfmTable table(lines);
+            table.mteData->SetRecNo(kMarked + 1);
+            ASSERT_EQ(table.mteData->RecNo(), kMarked + 1);
+            const QStringList captions = lines.front().split(u'\t');
+            int quoted = 0;
+            for (int c = 0; c < captions.size() && c < table.mteData->FieldCount(); ++c) {
+                const QString number = LineText(text, Tsp_Axis::ShownCaptionOf(captions[c]));
+                if (number.isEmpty()) continue;
+                ++quoted;
+                EXPECT_EQ(number.toStdString(), table.mteData->Fields(c)->DisplayText().toStdString())
+                    << captions[c].toStdString() << " in " << text.toStdString();
+            }
+            // The time and at least one quantity.
+            EXPECT_GE(quoted, 2) << lines.front().toStdString() << " / " << text.toStdString();
+            delete w->SubWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }
 
 }  // namespace

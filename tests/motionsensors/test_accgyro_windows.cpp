@@ -237,7 +237,7 @@ TEST(AccGyroWindows, SamplesCountThePeriodAndReadRelativeToTheRunsFirst) {
     }
     EXPECT_EQ(w->LineMarker0->Tag(), 3);
     Feed(w, 0, {1.5});
-    const QString status = QStringLiteral("ax, м/с^2 = 1.500\twy, рад/с = 6.000\t");
+    const QString status = QStringLiteral("ax, м/с^2 = 1.5\twy, рад/с = 6\t");
     EXPECT_EQ(w->stbData->currentMessage(), status);
     // Another channel changes nothing, not even the status line.
     Feed(w, 7, {100});
@@ -289,8 +289,8 @@ TEST(AccGyroWindows, VerticalMarkersTieToTheEarlierSampleAndResetLeftOfTheField)
     w->MotionPlot.Plot0MouseUp(mbLeft, x->PixelFromValue(1.5), 10);
     EXPECT_EQ(w->LineMarker0->Tag(), 1);
     EXPECT_EQ(w->LineMarker0->Position(), 1);
-    EXPECT_EQ(w->lbData->text(), QStringLiteral("ax, м/с^2 = 1.000\r\naz, м/с^2 = 21.000\r\nt, с = 1.0000"));
-    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("ax, м/с^2 = 1.000\taz, м/с^2 = 21.000\t"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral("ax, м/с^2 = 1\r\naz, м/с^2 = 21\r\nt, с = 1.0"));
+    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("ax, м/с^2 = 1\taz, м/с^2 = 21\t"));
     auto got = messages.Take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, uint32_t(WM_LAB_LINE_MARKER_MOVED));
@@ -302,14 +302,14 @@ TEST(AccGyroWindows, VerticalMarkersTieToTheEarlierSampleAndResetLeftOfTheField)
     EXPECT_EQ(w->StaticMarker0->Tag(), 3);
     w->MotionPlot.Plot0MouseUp(mbLeft, x->PixelFromValue(2), 10);
     EXPECT_EQ(w->lbData->text(),
-              QStringLiteral("ax, м/с^2 = 2.000\r\naz, м/с^2 = 22.000\r\nt, с = 2.0000\r\ndt, с = 1.0000"));
+              QStringLiteral("ax, м/с^2 = 2\r\naz, м/с^2 = 22\r\nt, с = 2.0\r\ndt, с = 1.0"));
     messages.Take();
     const QString status = w->stbData->currentMessage();
     w->MotionPlot.Plot0MouseUp(mbRight, x->PixelFromValue(0) - 20, 10);
     EXPECT_FALSE(w->StaticMarker0->Visible());
     EXPECT_EQ(w->StaticMarker0->Position(), 0);
     EXPECT_EQ(w->StaticMarker0->Tag(), 0);
-    EXPECT_EQ(w->lbData->text(), QStringLiteral("ax, м/с^2 = 2.000\r\naz, м/с^2 = 22.000\r\nt, с = 2.0000"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral("ax, м/с^2 = 2\r\naz, м/с^2 = 22\r\nt, с = 2.0"));
     EXPECT_EQ(w->stbData->currentMessage(), status);
     got = messages.Take();
     ASSERT_EQ(got.size(), 1u);
@@ -344,18 +344,18 @@ TEST(AccGyroWindows, HorizontalMarkersReadBothAxesAndTheMiddleButtonMovesNone) {
     EXPECT_FALSE(w->hLLineMarker0->Visible());
     EXPECT_FALSE(w->hLStaticMarker0->Visible());
     EXPECT_EQ(w->hLLineMarker0->Position(), 0);
-    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("a, м/с^2 = 20.000\tw, рад/с = 2.000"));
+    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("a, м/с^2 = 20\tw, рад/с = 2"));
 
     w->MotionPlot.Plot0MouseUp(mbLeft, 100, bottom);
     EXPECT_TRUE(w->hLLineMarker0->Visible());
     EXPECT_TRUE(w->hRLineMarker0->Visible());
     EXPECT_EQ(w->hRLineMarker0->Position(), -2);
-    EXPECT_EQ(w->lbData->text(), QStringLiteral(" a, м/с^2 = -20.000\r\n w, рад/с = -2.000"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral(" a, м/с^2 = -20\r\n w, рад/с = -2"));
     w->MotionPlot.Plot0MouseUp(mbRight, 100, top);
     EXPECT_TRUE(w->hRStaticMarker0->Visible());
-    EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = -40.000\r\n dw, рад/с = -4.000"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = -40\r\n dw, рад/с = -4"));
     w->MotionPlot.Plot0MouseUp(mbLeft, 100, top);
-    EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = 0.000\r\n dw, рад/с = 0.000"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = 0\r\n dw, рад/с = 0"));
     // The vertical markers stay where they were, and nothing is announced.
     EXPECT_FALSE(w->LineMarker0->Visible());
     EXPECT_TRUE(messages.Take().empty());
@@ -602,7 +602,7 @@ TEST(AccGyroWindows, OffsetWindowShiftsTimesAndShowsOnlyTheRates) {
     EXPECT_DOUBLE_EQ(w->WLine1->X(0), 0.005);
     EXPECT_DOUBLE_EQ(w->WLine1->X(1), 0.015);
     EXPECT_DOUBLE_EQ(w->WLine1->X(2), 0.025);
-    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("wy, рад/с = 3.000\t"));
+    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("wy, рад/с = 3\t"));
     w->OnMeasureStop();
     EXPECT_TRUE(w->sbOffset->isEnabled());
 

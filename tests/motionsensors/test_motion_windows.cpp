@@ -179,7 +179,7 @@ TEST(MotionWindows, MagnitudeFromPlottedAxesRelativeToItsFirstAndGaugeOnly) {
     EXPECT_FALSE(w->cgSignal->isHidden());
     EXPECT_EQ(w->Line0->Count(), 2);
     EXPECT_EQ(w->stbData->currentMessage(),
-              QStringLiteral("ax, м/с^2 = 6.000\tay, м/с^2 = 8.000\taz, м/с^2 = 0.000\ta, м/с^2 = 5.000\t"));
+              QStringLiteral("ax, м/с^2 = 6\tay, м/с^2 = 8\taz, м/с^2 = 0\ta, м/с^2 = 5\t"));
     w->OnMeasureStop();
     EXPECT_TRUE(w->cgSignal->isHidden());
 }
@@ -363,13 +363,13 @@ TEST(MotionWindows, RatesGoRightAndALeftClickWritesTheLegendsInsteadOfTheLabel) 
     const Tsp_Axis* x = w->Plot0->BottomAxis();
     w->Plot0MouseUp(mbLeft, x->PixelFromValue(0.01), 10);
     EXPECT_TRUE(w->lbData->isHidden());
-    EXPECT_EQ(w->Line0->Legend(), QStringLiteral("X - Координата=2.000"));
-    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20.000"));
+    EXPECT_EQ(w->Line0->Legend(), QStringLiteral("X - Координата=2"));
+    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20"));
     w->Plot0MouseUp(mbLeft, x->PixelFromValue(0.02), 10);
-    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=30.000"));
+    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=30"));
     // A click the plot reports takes the same way.
     w->Plot0->OnMouseUp(w->Plot0, mbLeft, {}, x->PixelFromValue(0.01), 10);
-    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20.000"));
+    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20"));
 
     QStringList lines;
     w->ExportToList(&lines);

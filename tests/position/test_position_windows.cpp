@@ -151,19 +151,19 @@ TEST(PositionWindow, AveragesMarkersAndExport) {
     EXPECT_DOUBLE_EQ(win.w->Line0->X(0), 0.5);
     EXPECT_EQ(bx.FDistance, 7);
     EXPECT_EQ(bx.FReceived & 1, 1);
-    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("X, мм = 7.000"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("X, мм = 7.0"));
 
     win.w->MouseUpAt(mbRight, 3.5);
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 3);
     win.w->MouseUpAt(mbLeft, 7.4);
     EXPECT_EQ(win.w->lbData->text(),
-              Dec(QStringLiteral(" t, с = 7.5000\r\n X, мм = 5.500\r\ndt, с = 4.0000\r\ndX, мм = 3.500")));
-    EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("X, мм = 5.500")));
+              Dec(QStringLiteral(" t, с = 7.5\r\n X, мм = 5.5\r\ndt, с = 4.0\r\ndX, мм = 3.5")));
+    EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("X, мм = 5.5")));
     Tsp_LineMarker source(nullptr);
     source.SetPosition(7.5);
     win.w->SyncLineMarker(&source);
-    EXPECT_TRUE(win.w->lbData->text().endsWith(Dec(QStringLiteral("\r\ndX, мм = 3.500"))));
-    EXPECT_TRUE(win.w->lbData->text().startsWith(Dec(QStringLiteral("X, мм = 5.500\r\nt, с = 7.5000\r\n"))));
+    EXPECT_TRUE(win.w->lbData->text().endsWith(Dec(QStringLiteral("\r\ndX, мм = 3.5"))));
+    EXPECT_TRUE(win.w->lbData->text().startsWith(Dec(QStringLiteral("X, мм = 5.5\r\nt, с = 7.5\r\n"))));
 
     QStringList lines;
     win.w->ExportToList(&lines);

@@ -61,7 +61,7 @@ TEST(DatSensorAveraging, OnlyChannelZeroIsPlottedAndTheStatusShowsTheLastAverage
     EXPECT_EQ(b.window->Line0->Count(), 0);
     b.Add(0, {1, 2, 3});
     ASSERT_EQ(b.window->Line0->Count(), 1);
-    EXPECT_EQ(b.window->stbData->currentMessage(), QStringLiteral("U, В = 1.500"));
+    EXPECT_EQ(b.window->stbData->currentMessage(), QStringLiteral("U, В = 1.5"));
     EXPECT_EQ(b.window->LineMarker0->Tag(), 0);
     // The third sample waits for the fourth.
     b.Add(0, {5});
@@ -131,7 +131,7 @@ TEST(DatSensorPlacement, TheEnteredAbscissaModeDropsAveragesWithoutAPress) {
     b.Add(0, {1, 2});
     EXPECT_EQ(b.window->Line0->Count(), 0);
     // The dropped average still shows on the status line.
-    EXPECT_EQ(b.window->stbData->currentMessage(), QStringLiteral("U = 2.000"));
+    EXPECT_EQ(b.window->stbData->currentMessage(), QStringLiteral("U = 2"));
     modes.Press(0.5);
     b.Add(0, {3, 4});
     EXPECT_EQ(Xs(b.window->Line0), (std::vector<double>{0.5}));
@@ -170,16 +170,15 @@ TEST(DatSensorMarkers, ClicksPickTheNearestPointTheLowerOneHalfWay) {
     // A left click moves the moving marker, a right click puts the zero marker.
     b.window->Plot0MouseUp(mbLeft, bottom->PixelFromValue(1.1), 10);
     EXPECT_EQ(b.window->LineMarker0->Tag(), 4);
-    EXPECT_EQ(b.window->lbData->text(), QStringLiteral("Значение = 50.000\r\nt, с = 1.1250"));
+    EXPECT_EQ(b.window->lbData->text(), QStringLiteral("Значение = 50\r\nt, с = 1.125"));
     b.window->Plot0MouseUp(mbRight, bottom->PixelFromValue(0.4), 10);
     EXPECT_EQ(b.window->StaticMarker0->Tag(), 1);
     EXPECT_TRUE(b.window->StaticMarker0->Visible());
-    EXPECT_EQ(b.window->lbData->text(),
-              QStringLiteral("Значение = 50.000\r\nt, с = 1.1250\r\ndt, с = 0.7500"));
+    EXPECT_EQ(b.window->lbData->text(), QStringLiteral("Значение = 50\r\nt, с = 1.125\r\ndt, с = 0.750"));
     // A right click on the value axis margin takes the zero marker away.
     b.window->Plot0MouseUp(mbRight, bottom->PixelFromValue(0) - 5, 10);
     EXPECT_FALSE(b.window->StaticMarker0->Visible());
-    EXPECT_EQ(b.window->lbData->text(), QStringLiteral("Значение = 50.000\r\nt, с = 1.1250"));
+    EXPECT_EQ(b.window->lbData->text(), QStringLiteral("Значение = 50\r\nt, с = 1.125"));
     // The middle button does nothing.
     b.window->Plot0MouseUp(mbMiddle, bottom->PixelFromValue(0.1), 10);
     EXPECT_EQ(b.window->LineMarker0->Tag(), 4);

@@ -24,10 +24,10 @@
 #include "tEntryModePlacer.h"
 #include "tMarkedPoints.h"
 #include "tNearestSample.h"
+#include "tPlotStyle.h"
 #include "tStreamAverager.h"
 #include "tStreamExport.h"
 #include "tStreamMarkers.h"
-#include "tPlotStyle.h"
 
 namespace {
 
@@ -217,16 +217,15 @@ TEST(StreamMarkers, PlacesAndResets) {
     EXPECT_EQ(win.moving->Tag(), 6);
     EXPECT_TRUE(win.moving->Visible());
     EXPECT_EQ(win.label->text(),
-              QStringLiteral("t, °C = 60,000\r\nt, с = 6,0000")
+              QStringLiteral("t, °C = 60\r\nt, с = 6,0")
                   .replace(QRegularExpression(QStringLiteral("(\\d),(\\d)")),
                            QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2")));
-    EXPECT_EQ(win.w->stbData->currentMessage(),
-              QStringLiteral("t, °C = 60") + QLocale().decimalPoint() + QStringLiteral("000"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 60"));
     markers.MouseUpAt(mbRight, 2.4);
     EXPECT_EQ(win.fixed->Tag(), 2);
     EXPECT_TRUE(win.fixed->Visible());
     EXPECT_EQ(win.label->text(),
-              QStringLiteral("t, °C = 60,000\r\nt, с = 6,0000\r\ndt, с = 4,0000")
+              QStringLiteral("t, °C = 60\r\nt, с = 6,0\r\ndt, с = 4,0")
                   .replace(QRegularExpression(QStringLiteral("(\\d),(\\d)")),
                            QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2")));
     markers.MouseUpAt(mbMiddle, 9);
@@ -236,7 +235,7 @@ TEST(StreamMarkers, PlacesAndResets) {
     EXPECT_EQ(win.fixed->Tag(), 0);
     EXPECT_EQ(win.fixed->Position(), 0);
     EXPECT_EQ(win.label->text(),
-              QStringLiteral("t, °C = 60,000\r\nt, с = 6,0000")
+              QStringLiteral("t, °C = 60\r\nt, с = 6,0")
                   .replace(QRegularExpression(QStringLiteral("(\\d),(\\d)")),
                            QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2")));
     std::vector<uint32_t> kinds;
@@ -254,9 +253,9 @@ TEST(StreamMarkers, ReadoutStylesAndSync) {
         QString readout;
         size_t notices;
     } cases[] = {
-        {tStreamMarkers::tStyle::Sample, false, QStringLiteral(" t, с = 3,0000\r\n t, °C = 30,000"), 0},
-        {tStreamMarkers::tStyle::Relative, false, QStringLiteral(" t, с = 3,0000\r\n t, °C = 30,000"), 1},
-        {tStreamMarkers::tStyle::Relative, true, QStringLiteral(" dt, с = 2,0000\r\n t, °C = 30,000"), 1},
+        {tStreamMarkers::tStyle::Sample, false, QStringLiteral(" t, с = 3,0\r\n t, °C = 30"), 0},
+        {tStreamMarkers::tStyle::Relative, false, QStringLiteral(" t, с = 3,0\r\n t, °C = 30"), 1},
+        {tStreamMarkers::tStyle::Relative, true, QStringLiteral(" dt, с = 2,0\r\n t, °C = 30"), 1},
     };
     for (Case& c : cases) {
         Window win;
@@ -288,8 +287,7 @@ TEST(StreamMarkers, ReadoutStylesAndSync) {
     markers.SyncLine(&source);
     EXPECT_EQ(win.moving->Tag(), 4);
     EXPECT_EQ(win.moving->Position(), 4);
-    EXPECT_EQ(win.w->stbData->currentMessage(),
-              QStringLiteral("t, °C = 40") + QLocale().decimalPoint() + QStringLiteral("000"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 40"));
     markers.SyncLine(nullptr);
     EXPECT_TRUE(messages.Take().empty());
     Window empty;

@@ -134,7 +134,7 @@ TEST(TemperatureWindow, AveragesAndExports) {
     ASSERT_EQ(win.w->Line0->Count(), 1);
     EXPECT_NEAR(win.w->Line0->X(0), 0.0875, 1e-12);
     EXPECT_EQ(win.w->Line0->Y(0), 3);
-    EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("t, °C = 3,000")));
+    EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("t, °C = 3")));
     win.w->OnMeasureStop();
     EXPECT_TRUE(win.w->cbMode->isEnabled());
     QStringList lines;
@@ -149,7 +149,7 @@ TEST(TemperatureWindow, AveragesAndExports) {
     win.w->Markers.MouseUpAt(mbRight, 0);
     EXPECT_TRUE(win.w->lbData->isHidden());
     win.w->Markers.MouseUpAt(mbLeft, 5);
-    EXPECT_EQ(win.w->lbData->text(), Dec(QStringLiteral(" t, с = 0,0875\r\n t, °C = 10,000")));
+    EXPECT_EQ(win.w->lbData->text(), Dec(QStringLiteral(" t, с = 0,0875\r\n t, °C = 10")));
     EXPECT_TRUE(win.w->LineMarker0->Visible());
     // The table names the temperature column as the axis does once the sensor has named it; the
     // export keeps its header.
@@ -216,7 +216,7 @@ TEST(AveragingWindow, DataEntryModes) {
         win.w->OnMeasureStart();
         win.Add({10, 11});
         EXPECT_EQ(win.w->Line0->Count(), 0);
-        EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("t, °C = 11,000")));
+        EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("t, °C = 11")));
         site.pressed = true;
         site.abscissa = 4;
         win.Add({12, 13});
@@ -470,7 +470,7 @@ TEST(RotationWindow, MarkersAddingExport) {
     win.w->Markers.MouseUpAt(mbRight, 1.4);
     EXPECT_EQ(win.w->Line1->Count(), 0);
     win.w->Markers.MouseUpAt(mbLeft, 3.5);
-    EXPECT_EQ(win.w->lbData->text(), Dec(QStringLiteral(" dt, с = 2,0000\r\n n, 1/с = 4,000")));
+    EXPECT_EQ(win.w->lbData->text(), Dec(QStringLiteral(" dt, с = 2,0\r\n n, 1/с = 4")));
     win.w->bb0Click();
     EXPECT_EQ(win.w->FMarkedPoints, std::vector<int>{3});
     EXPECT_EQ(messages.Take().size(), 2u);  // the two markers, no point-added notice

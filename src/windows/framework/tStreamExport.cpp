@@ -1,8 +1,10 @@
 #include "tStreamExport.h"
 
+#include <QPointer>
 #include <QStringView>
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -66,7 +68,7 @@ constexpr qsizetype kWriteBlock = 1 << 16;
 
 // The decimals of a number as a format wrote it ("12.50" → 2, "3" → 0), or -1 for a text of another
 // kind (an exponent, a word).
-int DecimalsOf(QStringView text, QChar separator) {
+int DecimalsIn(QStringView text, QChar separator) {
     qsizetype i = text.startsWith(u'-') ? 1 : 0;
     const qsizetype digitsFrom = i;
     while (i < text.size() && text[i].isDigit()) ++i;
@@ -79,6 +81,57 @@ int DecimalsOf(QStringView text, QChar separator) {
 }
 
 }  // namespace
+
+int tStreamExport::DecimalsOf(QStringView text) {
+    return DecimalsIn(text, DecimalSeparator());
+}
+
+QString tStreamExport::WithDecimals(QString text, int decimals) {
+    const int has = DecimalsOf(text);
+    if (has < 0 || has >= decimals) return text;
+    if (has == 0) text += DecimalSeparator();
+    text += QString(decimals - has, u'0');
+    return text;
+}
+
+int tStreamExport::ColumnDecimals(const Tsp_XYDataSeries* line, bool x, const QString& format) {
+    if (!line) return 0;
+    // The columns asked for lately, each with how far its line was read: a line whose points were
+    // replaced or emptied, or fewer than were read, is read again from its first point.
+    struct tColumn {
+        QPointer<const Tsp_XYDataSeries> line;
+        bool x = false;
+        QString format;
+        QChar separator;
+        uint64_t edits = 0;
+        int read = 0, most = 0;
+        std::shared_ptr<tFloatFormat> writer;
+    };
+    thread_local std::vector<tColumn> columns;
+    constexpr size_t kKept = 16;
+    const QChar separator = DecimalSeparator();
+    auto it = std::find_if(columns.begin(), columns.end(), [&](const tColumn& c) {
+        return c.line == line && c.x == x && c.format == format && c.separator == separator;
+    });
+    if (it == columns.end()) {
+        std::erase_if(columns, [](const tColumn& c) { return c.line.isNull(); });
+        if (columns.size() >= kKept) columns.erase(columns.begin());
+        columns.push_back(
+            {line, x, format, separator, line->Edits(), 0, 0, std::make_shared<tFloatFormat>(format)});
+        it = columns.end() - 1;
+    }
+    if (it->edits != line->Edits() || it->read > line->Count()) {
+        it->edits = line->Edits();
+        it->read = it->most = 0;
+    }
+    QString text;
+    for (; it->read < line->Count(); ++it->read) {
+        text.resize(0);
+        it->writer->AppendTo(text, x ? line->X(it->read) : line->Y(it->read));
+        it->most = std::max(it->most, DecimalsIn(text, separator));
+    }
+    return it->most;
+}
 
 void tStreamExport::EvenDecimals(QStringList* lines, qsizetype from) {
     if (!lines) return;
@@ -93,7 +146,7 @@ void tStreamExport::EvenDecimals(QStringList* lines, qsizetype from) {
                 widest.resize(c + 1, 0);
                 fewest.resize(c + 1, INT_MAX);
             }
-            const int has = DecimalsOf(cell, separator);
+            const int has = DecimalsIn(cell, separator);
             widest[c] = std::max(widest[c], has);
             if (has >= 0) fewest[c] = std::min(fewest[c], has);
         }
@@ -112,14 +165,14 @@ void tStreamExport::EvenDecimals(QStringList* lines, qsizetype from) {
         QStringView cell;
         bool changes = false;
         for (size_t c = 0; !changes && scan.Next(&cell); ++c)
-            changes = gainsZeros(c, DecimalsOf(cell, separator));
+            changes = gainsZeros(c, DecimalsIn(cell, separator));
         if (!changes) continue;
         tCells cells(lines->at(r));
         line.resize(0);
         for (size_t c = 0; cells.Next(&cell); ++c) {
             if (c > 0) line += u'\t';
             line += cell;
-            const int has = DecimalsOf(cell, separator);
+            const int has = DecimalsIn(cell, separator);
             if (!gainsZeros(c, has)) continue;
             if (has == 0) line += separator;
             line += QString(widest[c] - has, u'0');

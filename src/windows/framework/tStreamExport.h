@@ -3,6 +3,7 @@
 // window's X and Y formats, every number of a column with the same decimals.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class TfmMeasureMDI;
 class Tsp_LineMarker;
@@ -16,6 +17,16 @@ public:
     // each value: "0.0", "0.01", "0.011" become "0.000", "0.010", "0.011". Texts of another kind (a
     // word, an exponent) are left as they are.
     static void EvenDecimals(QStringList* lines, qsizetype from = 0);
+    // The decimals of a number as a format wrote it ("12.50" → 2, "3" → 0), or -1 for a text of
+    // another kind (an exponent, a word).
+    static int DecimalsOf(QStringView text);
+    // A number's text given a column's decimals by trailing zeros as EvenDecimals gives them; a text
+    // of another kind, or one with as many decimals or more, as it is.
+    static QString WithDecimals(QString text, int decimals);
+    // The decimals of the column of a line's X (x) or Y values that format writes: the most that
+    // format writes for any of the values (0 for none). Kept for the line and gone on with as points
+    // are added, so asking again after each new point costs only the new points.
+    static int ColumnDecimals(const Tsp_XYDataSeries* line, bool x, const QString& format);
     // The caption line and every sample of the line.
     static void AllPoints(const TfmMeasureMDI* window, const QString& caption, const Tsp_XYDataSeries* line,
                           QStringList* out);

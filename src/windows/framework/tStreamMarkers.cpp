@@ -12,6 +12,7 @@
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "tNearestSample.h"
+#include "tStreamExport.h"
 
 tStreamMarkers::tStreamMarkers(TfmDatMeasureMDI* window, Tsp_XYPlot* plot, Tsp_XYDataSeries* line,
                                Tsp_LineMarker* moving, Tsp_LineMarker* fixed, QLabel* readout, tStyle style)
@@ -67,53 +68,32 @@ QString tStreamMarkers::YReadoutFormat() const {
     return YFormat ? YFormat() : window_->FFormatY;
 }
 
-QString tStreamMarkers::FixedDecimals(const QString& format) {
-    QString fixed = format;
-    bool quoted = false, fraction = false;
-    QChar quote;
-    for (qsizetype i = 0; i < fixed.size(); ++i) {
-        const QChar c = fixed.at(i);
-        if (quoted) {
-            quoted = c != quote;
-        } else if (c == u'"' || c == u'\'') {
-            quoted = true;
-            quote = c;
-        } else if (c == u'.') {
-            fraction = true;
-        } else if (c == u';' || c == u'E' || c == u'e') {
-            fraction = false;
-        } else if (c == u'#' && fraction) {
-            fixed[i] = u'0';
-        }
-    }
-    return fixed;
+QString tStreamMarkers::ColumnText(const Tsp_XYDataSeries* line, bool x, const QString& format,
+                                   double value) {
+    return tStreamExport::WithDecimals(FormatFloat(format, value),
+                                       tStreamExport::ColumnDecimals(line, x, format));
 }
 
-QString tStreamMarkers::ReadoutText(const QString& format, double value) {
-    // The formats of one window are few: the last one asked is kept with its fixed form.
-    thread_local QString given, fixed;
-    if (format != given || given.isNull()) {
-        given = format;
-        fixed = FixedDecimals(format);
-    }
-    return FormatFloat(fixed, value);
+tStreamMarkers::tNumberText tStreamMarkers::Column(const Tsp_XYDataSeries* line, bool x) {
+    return [line, x](const QString& format, double value) { return ColumnText(line, x, format, value); };
 }
 
 QString tStreamMarkers::DifferenceLine(const QString& caption, const QString& format, double difference,
-                                       const Tsp_LineMarker* fixed, tNumberText number) {
+                                       const Tsp_LineMarker* fixed, const tNumberText& number) {
     if (!fixed || !fixed->Visible()) return QString();
     return QStringLiteral("\r\nd") + caption + QStringLiteral(" = ") + number(format, difference);
 }
 
 QString tStreamMarkers::TimeLines(const QString& xCaption, const QString& xFormat, double x,
-                                  const Tsp_LineMarker* fixed, tNumberText number) {
+                                  const Tsp_LineMarker* fixed, const tNumberText& number) {
     return xCaption + QStringLiteral(" = ") + number(xFormat, x) +
-           (fixed ? DifferenceLine(xCaption, xFormat, Interval(x, fixed->Position()), fixed, number) : QString());
+           (fixed ? DifferenceLine(xCaption, xFormat, Interval(x, fixed->Position()), fixed, number)
+                  : QString());
 }
 
 QString tStreamMarkers::ReferenceText(const QString& xCaption, const QString& xFormat,
                                       const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed,
-                                      tNumberText number) {
+                                      const tNumberText& number) {
     if (fixed && fixed->Visible())
         return QStringLiteral(" d") + xCaption + QStringLiteral(" = ") +
                number(xFormat, Interval(moving->Position(), fixed->Position()));
@@ -122,22 +102,25 @@ QString tStreamMarkers::ReferenceText(const QString& xCaption, const QString& xF
 
 QString tStreamMarkers::ThreeLineReadout(int index) const {
     if (ReadoutAt) return ReadoutAt(index);
-    return ShownYCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), line_->Y(index)) +
-           QStringLiteral("\r\n") + TimeLines(ShownXCaption(), window_->FFormatX, line_->X(index), fixed_);
+    return ShownYCaption() + QStringLiteral(" = ") +
+           ColumnText(line_, false, YReadoutFormat(), line_->Y(index)) + QStringLiteral("\r\n") +
+           TimeLines(ShownXCaption(), window_->FFormatX, line_->X(index), fixed_, Column(line_, true));
 }
 
 QString tStreamMarkers::MovingReadout(int index) const {
     const double x = line_->X(index), y = line_->Y(index);
-    const QString yLine =
-        QStringLiteral("\r\n ") + ShownYCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), y);
+    const QString yLine = QStringLiteral("\r\n ") + ShownYCaption() + QStringLiteral(" = ") +
+                          ColumnText(line_, false, YReadoutFormat(), y);
     switch (style_) {
         case tStyle::Sample:
-            return u' ' + ShownXCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") +
+                   ColumnText(line_, true, window_->FFormatX, x) + yLine;
         case tStyle::Relative:
             if (fixed_ && fixed_->Visible())
                 return QStringLiteral(" d") + ShownXCaption() + QStringLiteral(" = ") +
-                       ReadoutText(window_->FFormatX, Interval(x, fixed_->Position())) + yLine;
-            return u' ' + ShownXCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
+                       ColumnText(line_, true, window_->FFormatX, Interval(x, fixed_->Position())) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") +
+                   ColumnText(line_, true, window_->FFormatX, x) + yLine;
         case tStyle::ThreeLine:
             break;
     }
@@ -171,7 +154,7 @@ QString tStreamMarkers::Readout() const {
 }
 
 QString tStreamMarkers::ReferenceReadout() const {
-    return ReferenceText(ShownXCaption(), window_->FFormatX, moving_, fixed_);
+    return ReferenceText(ShownXCaption(), window_->FFormatX, moving_, fixed_, Column(line_, true));
 }
 
 double tStreamMarkers::Interval(double a, double b) {
@@ -184,7 +167,7 @@ void tStreamMarkers::ShowStatus(double y) const {
         statusCaption_ = caption;
         statusStart_ = caption + QStringLiteral(" = ");
     }
-    window_->stbData->ShowMessage(statusStart_ + ReadoutText(YReadoutFormat(), y));
+    window_->stbData->ShowMessage(statusStart_ + ColumnText(line_, false, YReadoutFormat(), y));
 }
 
 void tStreamMarkers::ShowReadout(const QString& text) const {
@@ -218,10 +201,11 @@ void tStreamMarkers::MouseUp(TMouseButton button, int pixelX, int pixelY) {
 }
 
 void tStreamMarkers::HorizontalMouseUp(TMouseButton button, double y) {
-    const QString plain = u' ' + ShownYCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), y);
+    const QString plain =
+        u' ' + ShownYCaption() + QStringLiteral(" = ") + ColumnText(line_, false, YReadoutFormat(), y);
     auto difference = [this](double d) {
         return QStringLiteral(" d") + ShownYCaption() + QStringLiteral(" = ") +
-               ReadoutText(YReadoutFormat(), d);
+               ColumnText(line_, false, YReadoutFormat(), d);
     };
     if (button == mbLeft) {
         hMoving_->SetPosition(y);

@@ -3,12 +3,12 @@
 // sample nearest to a click, the static marker (lime) the zero of the X written into the processing
 // table; each keeps the index of its sample in its Tag. Placing one by the mouse tells the other
 // windows (PostMarkerMoved); the other windows' markers are followed through SyncLine/SyncStatic.
-// Readouts use the plot's current axis captions and the window's X and Y formats with all their
-// decimals written (ReadoutText); the status bar shows "<Y axis caption> = <y>". Every placing of a
-// marker, by a click here or by following another window, writes the readout anew from both markers
-// as they stand; the distance "d<X>" is given only while the static marker shows. A window may add a
-// pair of horizontal markers on the left axis, set instead of the vertical ones while a check button
-// is down.
+// Readouts use the plot's current axis captions and the window's X and Y formats, each number with the
+// decimals of its column in the window's table and export (ColumnText); the status bar shows "<Y axis
+// caption> = <y>". Every placing of a marker, by a click here or by following another window, writes the
+// readout anew from both markers as they stand; the distance "d<X>" is given only while the static marker
+// shows. A window may add a pair of horizontal markers on the left axis, set instead of the vertical ones
+// while a check button is down.
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -25,9 +25,9 @@ class Tsp_XYPlot;
 
 class tStreamMarkers {
 public:
-    // How a readout writes a number in a format: ReadoutText (every decimal the format allows), or
-    // as the window's other texts write it (FormatFloat).
-    using tNumberText = QString (*)(const QString& format, double value);
+    // How a readout writes a number in a format: with the decimals of its column (Column), or as the
+    // window's other texts write it (FormatFloat).
+    using tNumberText = std::function<QString(const QString& format, double value)>;
 
     enum class tStyle {
         // A left click shows the sample's readout " <X> = <x>\r\n <Y> = <y>"; no static marker.
@@ -96,23 +96,27 @@ public:
     // The time between two markers as every window's readout gives it: a duration, never negative,
     // whichever of them stands first.
     static double Interval(double a, double b);
-    // A readout's number: the format with every decimal it allows written, so that a quantity's
-    // readouts keep their decimals whatever the value ("0.###" writes 1.5 as "1.500").
-    static QString ReadoutText(const QString& format, double value);
-    static QString FixedDecimals(const QString& format);
+    // A readout's number: the value as the table and the export of the window write it in the column
+    // of the line's X (x) or Y values: in the format, with the decimals the column has (the most the
+    // format writes for any of the line's values), so that a readout at a sample reads as that
+    // sample's cell ("0.###" over 25 and 35.41 writes 25 as "25.00").
+    static QString ColumnText(const Tsp_XYDataSeries* line, bool x, const QString& format, double value);
+    // ColumnText of that column as a readout's way of writing numbers.
+    static tNumberText Column(const Tsp_XYDataSeries* line, bool x);
     // A readout's time lines: "<X> = <x>", then "\r\nd<X> = <|x − fixed's position|>" while fixed shows
     // (none when fixed is null).
     static QString TimeLines(const QString& xCaption, const QString& xFormat, double x,
-                             const Tsp_LineMarker* fixed, tNumberText number = &ReadoutText);
+                             const Tsp_LineMarker* fixed, const tNumberText& number);
     // The one rule of every marker readout: a difference from the static marker is named ("d<caption>")
     // and given only while that marker shows. "\r\nd<caption> = <difference>" while fixed shows, else
     // nothing.
     static QString DifferenceLine(const QString& caption, const QString& format, double difference,
-                                  const Tsp_LineMarker* fixed, tNumberText number = &ReadoutText);
+                                  const Tsp_LineMarker* fixed, const tNumberText& number);
     // " d<X> = <|moving's position − fixed's position|>" while fixed shows, else " <X> = <moving's
     // position>".
-    static QString ReferenceText(const QString& xCaption, const QString& xFormat, const Tsp_LineMarker* moving,
-                                 const Tsp_LineMarker* fixed, tNumberText number = &ReadoutText);
+    static QString ReferenceText(const QString& xCaption, const QString& xFormat,
+                                 const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed,
+                                 const tNumberText& number);
     // "<Y caption> = <y>" on the window's status line.
     void ShowStatus(double y) const;
     // A vertical marker for a plot with a pen of that colour and width, hidden.

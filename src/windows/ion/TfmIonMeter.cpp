@@ -147,8 +147,7 @@ void TfmIonMeter::ReadTableReply(int channel, const QString& reply, QToolButton*
     else if (reply == QLatin1String("U"))
         user->setChecked(true);
     else
-        MessageBox(LoadStr(6342).arg(channel), LoadStr(20001),
-                   MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(6342).arg(channel), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
     handled = true;
 }
 
@@ -187,8 +186,10 @@ bool TfmIonMeter::AskChannelState(int channel, bool withQuantity) {
     return true;
 }
 
-QString TfmIonMeter::ValueReadout(const QString& caption, int channel, double value) const {
-    return caption + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(ReadoutFormat(channel), value);
+QString TfmIonMeter::ValueReadout(const QString& caption, int channel, const Tsp_XYDataSeries* line,
+                                  double value) const {
+    return caption + QStringLiteral(" = ") +
+           tStreamMarkers::ColumnText(line, false, ReadoutFormat(channel), value);
 }
 
 QJsonArray TfmIonMeter::LinePoints(const Tsp_XYLine* line) {

@@ -16,6 +16,7 @@ class QComboBox;
 class QToolBar;
 class QToolButton;
 class TfmCalibrate;
+class Tsp_XYDataSeries;
 class Tsp_XYLine;
 class Tsp_XYPlot;
 
@@ -88,8 +89,9 @@ protected:
     // three significant digits.
     static QString SensorValueFormat() { return QStringLiteral("0.00"); }
     static QString PowerOfTenFormat() { return QStringLiteral("0.00E+00"); }
-    // "<caption> = <value>" as the channel's readouts write it.
-    QString ValueReadout(const QString& caption, int channel, double value) const;
+    // "<caption> = <value>" as the channel's readouts write it, with the decimals of the line's column.
+    QString ValueReadout(const QString& caption, int channel, const Tsp_XYDataSeries* line,
+                         double value) const;
     // The points of a line for the scripted run's state.
     static QJsonArray LinePoints(const Tsp_XYLine* line);
     void resizeEvent(QResizeEvent* event) override;

@@ -335,10 +335,11 @@ void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int)
                         [this, channel](double* x) { return TakePress(channel, x); });
         if (Line0->Count() > 0 && Line1->Count() > 0) {
             const int i0 = Line0->Count() - 1, i1 = Line1->Count() - 1;
-            stbData->showMessage(ValueReadout(Plot0->LeftAxis()->ShownCaption(), 0, Line0->Y(i0)) + u'\t' +
-                                 ValueReadout(Plot1->LeftAxis()->ShownCaption(), 1, Line1->Y(i1)) + u'\t' +
-                                 Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") +
-                                 tStreamMarkers::ReadoutText(FFormatX, Line0->X(i0)));
+            stbData->showMessage(ValueReadout(Plot0->LeftAxis()->ShownCaption(), 0, Line0, Line0->Y(i0)) +
+                                 u'\t' +
+                                 ValueReadout(Plot1->LeftAxis()->ShownCaption(), 1, Line1, Line1->Y(i1)) +
+                                 u'\t' + Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") +
+                                 tStreamMarkers::ColumnText(Line0, true, FFormatX, Line0->X(i0)));
         }
     });
     if (line->Count() > 0) {
@@ -406,13 +407,14 @@ void TfmV047::ShowMarkerReadout(int channel) {
     if (i < 0) return;
     auto value = [this, i](int c, Tsp_XYLine* l, Tsp_XYPlot* plot) {
         const QString caption = plot->LeftAxis()->ShownCaption();
-        return i < l->Count() ? ValueReadout(caption, c, l->Y(i)) : caption + QStringLiteral(" = ");
+        return i < l->Count() ? ValueReadout(caption, c, l, l->Y(i)) : caption + QStringLiteral(" = ");
     };
     const QString y0 = value(0, Line0, Plot0);
     const QString y1 = value(1, Line1, Plot1);
     lbData->setText(y0 + QStringLiteral("\r\n") + y1 + QStringLiteral("\r\n") +
                     tStreamMarkers::TimeLines(Plot0->BottomAxis()->ShownCaption(), FFormatX, line->X(i),
-                                              channel == 0 ? StaticMarker0 : StaticMarker1));
+                                              channel == 0 ? StaticMarker0 : StaticMarker1,
+                                              tStreamMarkers::Column(line, true)));
     lbData->show();
     stbData->showMessage(y0 + u'\t' + y1);
 }

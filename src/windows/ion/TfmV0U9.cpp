@@ -443,9 +443,9 @@ void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int)
         tEntryModePlacer::Place(mode, Line0, m, timeX, Tag, 0);
         if (Line0->Count() > 0) {
             const int i = Line0->Count() - 1;
-            stbData->showMessage(ValueReadout(Plot0->LeftAxis()->ShownCaption(), 0, Line0->Y(i)) + u'\t' +
-                                 Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") +
-                                 tStreamMarkers::ReadoutText(FFormatX, Line0->X(i)));
+            const QString value = ValueReadout(Plot0->LeftAxis()->ShownCaption(), 0, Line0, Line0->Y(i));
+            stbData->showMessage(value + u'\t' + Plot0->BottomAxis()->ShownCaption() + QStringLiteral(" = ") +
+                                 tStreamMarkers::ColumnText(Line0, true, FFormatX, Line0->X(i)));
         }
         FAverageSum = 0;
     }

@@ -336,9 +336,8 @@ bool TfmAccGyroSensor::HorizontalClick(TMouseButton button, int y) {
 void TfmAccGyroSensor::SetHorizontalPair(TMouseButton button, double yl, double yr) {
     const QString capL = AccAxisCaption(), capR = RateAxisCaption();
     auto pair = [&](const QString& prefix, double l, double r) {
-        return prefix + capL + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, l) +
-               QStringLiteral("\r\n") + prefix + capR + QStringLiteral(" = ") +
-               tStreamMarkers::ReadoutText(FFormatY, r);
+        return prefix + capL + QStringLiteral(" = ") + FormatFloat(FFormatY, l) + QStringLiteral("\r\n") +
+               prefix + capR + QStringLiteral(" = ") + FormatFloat(FFormatY, r);
     };
     if (button == mbLeft) {
         hLLineMarker0->SetVisible(true);
@@ -359,8 +358,8 @@ void TfmAccGyroSensor::SetHorizontalPair(TMouseButton button, double yl, double 
     hRLineMarker0->SetVisible(hLLineMarker0->Visible());
     hRStaticMarker0->SetVisible(hLStaticMarker0->Visible());
     lbData->show();
-    stbData->showMessage(capL + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, yl) + u'\t' +
-                         capR + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, yr));
+    stbData->showMessage(capL + QStringLiteral(" = ") + FormatFloat(FFormatY, yl) + u'\t' + capR +
+                         QStringLiteral(" = ") + FormatFloat(FFormatY, yr));
 }
 
 void TfmAccGyroSensor::bb0Click() {

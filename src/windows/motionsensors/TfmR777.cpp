@@ -163,8 +163,7 @@ void TfmR777::Plot0MouseUp(TMouseButton button, int x, int y) {
     for (int s = 0; s < Plot0->SeriesCount(); ++s) {
         Tsp_XYDataSeries* line = Plot0->Series(s);
         if (!line || i < 0 || i >= line->Count()) continue;
-        line->SetLegend(LegendName(line->Legend()) + u'=' +
-                        tStreamMarkers::ReadoutText(FFormatY, line->Y(i)));
+        line->SetLegend(LegendName(line->Legend()) + u'=' + FormatFloat(FFormatY, line->Y(i)));
     }
 }
 

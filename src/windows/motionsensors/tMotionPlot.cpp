@@ -159,8 +159,7 @@ void tMotionPlot::ShowStatusLine() {
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && lines_[i]->Count() > 0)
-            text += shownStatuses_[i] +
-                    tStreamMarkers::ReadoutText(format, lines_[i]->Y(lines_[i]->Count() - 1)) + u'\t';
+            text += shownStatuses_[i] + FormatFloat(format, lines_[i]->Y(lines_[i]->Count() - 1)) + u'\t';
     window_->stbData->showMessage(text);
 }
 
@@ -170,14 +169,13 @@ QString tMotionPlot::Readouts(int index) const {
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && index >= 0 && index < lines_[i]->Count())
-            text += shownReadouts_[i] + tStreamMarkers::ReadoutText(format, lines_[i]->Y(index)) +
-                    QStringLiteral("\r\n");
+            text += shownReadouts_[i] + FormatFloat(format, lines_[i]->Y(index)) + QStringLiteral("\r\n");
     return text;
 }
 
 QString tMotionPlot::MovingText(int k) const {
     return Readouts(k) + tStreamMarkers::TimeLines(XCaption(), window_->FFormatX, lines_.front()->X(k),
-                                                   parts_->StaticMarker0);
+                                                   parts_->StaticMarker0, &FormatFloat);
 }
 
 void tMotionPlot::PlaceMarker(Tsp_LineMarker* marker, int k) {

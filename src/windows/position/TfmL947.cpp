@@ -138,7 +138,7 @@ QString TfmL947::DistanceLine(int index) const {
     const int at = StaticMarker0->Tag();
     if (!StaticMarker0->Visible() || at < 0 || at >= Line0->Count()) return QString();
     return tStreamMarkers::DifferenceLine(Markers.ShownYCaption(), FFormatY, Line0->Y(index) - Line0->Y(at),
-                                          StaticMarker0);
+                                          StaticMarker0, tStreamMarkers::Column(Line0, false));
 }
 
 QString TfmL947::DistanceReadout(int index) const {
@@ -160,11 +160,13 @@ void TfmL947::MouseUpAt(TMouseButton button, double x) {
         LineMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
         const QString X = Markers.ShownXCaption();
-        lbData->setText(u' ' + X + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatX, xi) +
-                        QStringLiteral("\r\n ") + Markers.ShownYCaption() + QStringLiteral(" = ") +
-                        tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i)) +
+        lbData->setText(u' ' + X + QStringLiteral(" = ") +
+                        tStreamMarkers::ColumnText(Line0, true, FFormatX, xi) + QStringLiteral("\r\n ") +
+                        Markers.ShownYCaption() + QStringLiteral(" = ") +
+                        tStreamMarkers::ColumnText(Line0, false, FFormatY, Line0->Y(i)) +
                         tStreamMarkers::DifferenceLine(
-                            X, FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()), StaticMarker0) +
+                            X, FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()),
+                            StaticMarker0, tStreamMarkers::Column(Line0, true)) +
                         DistanceLine(i));
         lbData->show();
         Markers.ShowStatus(Line0->Y(i));

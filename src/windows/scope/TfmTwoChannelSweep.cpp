@@ -327,14 +327,14 @@ void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
     if (reference->Count() == 0) return;
     const int i = tNearestSample::Find(reference, xv);
     const double px = reference->X(i);
+    const QString timeCaption = Tsp_Axis::ShownCaptionOf(QStringLiteral("t, мс"));
     if (button == mbLeft) {
         LineMarker0->SetPosition(px);
         LineMarker0->SetVisible(true);
         LineMarker0->SetTag(i);
-        double t = px;
-        if (!StaticMarker0->Visible()) t -= FHistorySize * FFreq * 0.001;
-        QString text = QStringLiteral("t, мс = ") +
-                       FormatFloat(FFormatX, tStreamMarkers::Interval(t, StaticMarker0->Position()));
+        // The marker's time, or the time from the static marker ("dt") while that marker stands.
+        QString text =
+            tStreamMarkers::ReferenceText(timeCaption, FFormatX, LineMarker0, StaticMarker0, &FormatFloat);
         QString status;
         for (int c = 0; c < 2; ++c) {
             if (!ChannelLine(c)->Active()) continue;
@@ -352,9 +352,8 @@ void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
         StaticMarker0->SetVisible(true);
         StaticMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
-        lbData->setText(QStringLiteral(" t, мс = ") +
-                        FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(),
-                                                                       StaticMarker0->Position())));
+        lbData->setText(
+            tStreamMarkers::ReferenceText(timeCaption, FFormatX, LineMarker0, StaticMarker0, &FormatFloat));
         lbData->show();
     }
 }
