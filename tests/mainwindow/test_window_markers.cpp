@@ -115,8 +115,12 @@ TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) 
         click(mbRight, 1.9);
         const double at = LineValue(readout->text(), x), between = LineValue(readout->text(), u'd' + x);
         EXPECT_FALSE(std::isnan(at) && std::isnan(between)) << readout->text().toStdString();
-        if (!std::isnan(at)) EXPECT_DOUBLE_EQ(at, 6.0) << readout->text().toStdString();
-        if (!std::isnan(between)) EXPECT_DOUBLE_EQ(between, 4.0) << readout->text().toStdString();
+        if (!std::isnan(at)) {
+            EXPECT_DOUBLE_EQ(at, 6.0) << readout->text().toStdString();
+        }
+        if (!std::isnan(between)) {
+            EXPECT_DOUBLE_EQ(between, 4.0) << readout->text().toStdString();
+        }
         click(mbLeft, 6.1);
         EXPECT_DOUBLE_EQ(LineValue(readout->text(), u'd' + x), 4.0) << readout->text().toStdString();
         delete w->SubWindow();

@@ -246,8 +246,8 @@ TEST(BloodPressureWindow, ClickReadsTheDeviationAndTheAxisStaysFixed) {
     const int x = win.w->Plot0->BottomAxis()->PixelFromValue(10);
     LabMessages posted;
     win.w->Plot0MouseUp(mbLeft, x, 100);
-    // The deviation with the decimals of every readout.
-    const QString hundred = QStringLiteral("100") + DecimalSeparator() + QStringLiteral("000");
+    // The deviation written as the export writes it.
+    const QString hundred = QStringLiteral("100");
     EXPECT_TRUE(win.w->lbData->text().startsWith(QStringLiteral("dP, мм рт. ст. = ") + hundred +
                                                  QStringLiteral("\r\nP, мм рт. ст. = ")))
         << win.w->lbData->text().toStdString();
@@ -283,8 +283,8 @@ TEST(BloodPressureWindow, TheReadoutGivesTheDeviationAtTheMarkedPoint) {
 
     const Tsp_XYLine* line = win.w->Line0;
     const Tsp_XYLine* deviation = win.w->Line1;
-    const QString y = tStreamMarkers::FixedDecimals(win.w->FFormatY);
-    const QString x = tStreamMarkers::FixedDecimals(win.w->FFormatX);
+    const QString y = win.w->FFormatY;
+    const QString x = win.w->FFormatX;
     // The readout at the moving marker's point, written out here from the lines.
     auto expected = [&]() {
         const int j = win.w->LineMarker0->Tag();

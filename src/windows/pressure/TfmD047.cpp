@@ -52,15 +52,16 @@ int TfmD047::DeviationAt(int j) const {
 
 QString TfmD047::DeviationLine(int k) const {
     return u'd' + Plot0->LeftAxis()->ShownCaption() + QStringLiteral(" = ") +
-           tStreamMarkers::ReadoutText(FFormatY, Line1->Y(k));
+           FormatFloat(FFormatY, Line1->Y(k));
 }
 
 QString TfmD047::MarkerReadout(int j) const {
     const int k = DeviationAt(j);
     const QString lead = k >= 0 ? DeviationLine(k) + QStringLiteral("\r\n") : QString();
-    return lead + Markers.ShownYCaption() + QStringLiteral(" = ") +
-           tStreamMarkers::ReadoutText(FFormatY, Line0->Y(j)) + QStringLiteral("\r\n") +
-           tStreamMarkers::TimeLines(Markers.ShownXCaption(), FFormatX, Line0->X(j), StaticMarker0);
+    return lead + Markers.ShownYCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, Line0->Y(j)) +
+           QStringLiteral("\r\n") +
+           tStreamMarkers::TimeLines(Markers.ShownXCaption(), FFormatX, Line0->X(j), StaticMarker0,
+                                     &FormatFloat);
 }
 
 void TfmD047::HideTools() {
