@@ -43,28 +43,45 @@ private:
     tCommandRelay* next_;
 };
 
-template <class W>
-class SimHubWindow {
+// The real main window with a simulated hub on a pseudo-terminal: `sensors` gives the hub's sensor
+// sections ("[sensor]\nport=0\nmodel=..."), `rows` the sensor list's rows (row n the hub's port n).
+class SimHubMain {
 public:
-    // keys: the device-file keys of the hub's port-0 sensor.
-    SimHubWindow(const QString& model, const std::string& keys) {
+    void Lay(const std::string& sensors, const QStringList& rows) {
         folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\n");
         std::vector<std::string> errors;
-        const sim::Config config = sim::ParseConfig(
-            "[device]\ntransport=pty\nkind=hub\n[sensor]\nport=0\nmodel=" + model.toStdString() + "\n" + keys,
-            &errors);
-        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-        host = std::make_unique<sim::SimPtyHost>(config.devices.at(0));
+        const sim::Config config = sim::ParseConfig("[device]\ntransport=pty\nkind=hub\n" + sensors, &errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        ASSERT_EQ(config.devices.size(), 1u);
+        host = std::make_unique<sim::SimPtyHost>(config.devices[0]);
         auto device = std::make_shared<tDevice>(QString::fromStdString(host->DevID()), DEVICE_TYPE_COM,
                                                 &settings, false);
         QString error;
-        EXPECT_TRUE(device->Init(error)) << error.toStdString();
+        ASSERT_TRUE(device->Init(error)) << error.toStdString();
         tDeviceInfo info;
-        EXPECT_TRUE(device->GetInfo(info, false));
+        ASSERT_TRUE(device->GetInfo(info, false));
         main = std::make_unique<TfmMain>(nullptr, 1);
         main->Sleep = [](int) {};
         main->AddDevice(device);
-        main->lvSensors->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("0"), model}));
+        for (const QString& model : rows)
+            main->lvSensors->addTopLevelItem(
+                new QTreeWidgetItem({QString::number(main->lvSensors->topLevelItemCount()), model}));
+    }
+
+    NoDeviceWaits noWaits;
+    TestFolder folder;
+    tSettings settings;
+    std::unique_ptr<sim::SimPtyHost> host;
+    std::unique_ptr<TfmMain> main;
+};
+
+template <class W>
+class SimHubWindow : public SimHubMain {
+public:
+    // keys: the device-file keys of the hub's port-0 sensor.
+    SimHubWindow(const QString& model, const std::string& keys) {
+        Lay("[sensor]\nport=0\nmodel=" + model.toStdString() + "\n" + keys, {model});
+        if (!main) return;
         window = new W(main.get());
         window->ShowRowCaption(0, model);
         window->Tag = 0;
@@ -95,11 +112,6 @@ public:
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(n, all.size())), all.end()};
     }
 
-    NoDeviceWaits noWaits;
-    TestFolder folder;
     ScriptedAnswerer answers;
-    tSettings settings;
-    std::unique_ptr<sim::SimPtyHost> host;
-    std::unique_ptr<TfmMain> main;
     W* window = nullptr;
 };

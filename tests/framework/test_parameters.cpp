@@ -20,6 +20,7 @@
 #include "FormatFloat.h"
 #include "Settings.h"
 #include "SimConfig.h"
+#include "SimHubWindow.h"
 #include "SimPtyHost.h"
 #include "Sleeper.h"
 #include "TValueListEditor.h"
@@ -264,35 +265,14 @@ TEST(SetZero, OkRefusesAZeroLevelOutOfItsRange) {
 
 namespace {
 
-class NoWaits : public tSleeper {
-public:
-    NoWaits() { SetDeviceSleeper(this); }
-    ~NoWaits() override { SetDeviceSleeper(nullptr); }
-    void Sleep(int) override {}
-};
-
 // A sensor window on port 1 of a simulated hub, reached through the main window's relay.
-struct SensorOnHub : ::testing::Test {
+struct SensorOnHub : ::testing::Test, SimHubMain {
     void SetUp() override {
-        folder.Write("tarvel.cfg", "Timeout=5000\r\n");
-        const sim::Config config = sim::ParseConfig(
-            "[device]\ntransport=pty\nkind=hub\n[sensor]\nport=0\nmodel=T001\n"
-            "[sensor]\nport=1\nmodel=T045\nparam.NOISE=3\nparam.FILTER=2\nparam.Alpha=1.5\n"
-            "param.Mode=fast\n");
-        ASSERT_EQ(config.devices.size(), 1u);
-        host = std::make_unique<sim::SimPtyHost>(config.devices[0]);
-        auto device = std::make_shared<tDevice>(QString::fromStdString(host->DevID()), DEVICE_TYPE_COM,
-                                                &settings, false);
-        QString error;
-        ASSERT_TRUE(device->Init(error)) << error.toStdString();
-        tDeviceInfo info;
-        ASSERT_TRUE(device->GetInfo(info, false));
-        main = std::make_unique<TfmMain>(nullptr, 1);
-        main->Sleep = [](int) {};
-        main->AddDevice(device);
-        for (int row = 0; row < 2; ++row)
-            main->lvSensors->addTopLevelItem(
-                new QTreeWidgetItem({QString::number(row), row ? "T045" : "T001"}));
+        ASSERT_NO_FATAL_FAILURE(
+            Lay("[sensor]\nport=0\nmodel=T001\n"
+                "[sensor]\nport=1\nmodel=T045\nparam.NOISE=3\nparam.FILTER=2\nparam.Alpha=1.5\n"
+                "param.Mode=fast\n",
+                {QStringLiteral("T001"), QStringLiteral("T045")}));
         window = new TfmMeasureMDI(main.get());
         window->Tag = 1;
         window->FNotifyClose = false;
@@ -327,12 +307,7 @@ struct SensorOnHub : ::testing::Test {
         seen = all.size();
         return out;
     }
-    TestFolder folder;
     ScriptedAnswerer answers;
-    NoWaits noWaits;
-    tSettings settings;
-    std::unique_ptr<sim::SimPtyHost> host;
-    std::unique_ptr<TfmMain> main;
     TfmMeasureMDI* window = nullptr;
     std::vector<int> pauses;
     bool sawAmplifierButton = false;

@@ -22,6 +22,7 @@
 #include "NumberFormat.h"
 #include "Settings.h"
 #include "SimConfig.h"
+#include "SimHubWindow.h"
 #include "SimPtyHost.h"
 #include "Sleeper.h"
 #include "TestFolder.h"
@@ -36,13 +37,6 @@
 
 namespace {
 
-class NoWaits : public tSleeper {
-public:
-    NoWaits() { SetDeviceSleeper(this); }
-    ~NoWaits() override { SetDeviceSleeper(nullptr); }
-    void Sleep(int) override {}
-};
-
 // A text typed into the field: the bad ones are refused, the ends taken and sent as `sent`.
 struct LevelCase {
     QString typed;
@@ -52,28 +46,14 @@ struct LevelCase {
 
 // The three oscilloscopes on ports 0 (L149), 1 (V949) and 2 (Y747) of a simulated hub, reached through
 // the main window's relay.
-struct ScopesOnHub : ::testing::Test {
+struct ScopesOnHub : ::testing::Test, SimHubMain {
     void SetUp() override {
         saved = DecimalSeparator();
         SetDecimalSeparator(u'.');
-        folder.Write("tarvel.cfg", "Timeout=5000\r\n");
-        const sim::Config config = sim::ParseConfig(
-            "[device]\ntransport=pty\nkind=hub\n[sensor]\nport=0\nmodel=L149\n"
-            "[sensor]\nport=1\nmodel=V949\n[sensor]\nport=2\nmodel=Y747\n");
-        ASSERT_EQ(config.devices.size(), 1u);
-        host = std::make_unique<sim::SimPtyHost>(config.devices[0]);
-        auto device = std::make_shared<tDevice>(QString::fromStdString(host->DevID()), DEVICE_TYPE_COM,
-                                                &settings, false);
-        QString error;
-        ASSERT_TRUE(device->Init(error)) << error.toStdString();
-        tDeviceInfo info;
-        ASSERT_TRUE(device->GetInfo(info, false));
-        main = std::make_unique<TfmMain>(nullptr, 1);
-        main->Sleep = [](int) {};
-        main->AddDevice(device);
-        for (const char* model : {"L149", "V949", "Y747"})
-            main->lvSensors->addTopLevelItem(new QTreeWidgetItem(
-                {QString::number(main->lvSensors->topLevelItemCount()), QString::fromLatin1(model)}));
+        ASSERT_NO_FATAL_FAILURE(
+            Lay("[sensor]\nport=0\nmodel=L149\n[sensor]\nport=1\nmodel=V949\n"
+                "[sensor]\nport=2\nmodel=Y747\n",
+                {QStringLiteral("L149"), QStringLiteral("V949"), QStringLiteral("Y747")}));
     }
     void TearDown() override {
         main.reset();
@@ -169,11 +149,6 @@ struct ScopesOnHub : ::testing::Test {
     }
 
     QChar saved;
-    TestFolder folder;
-    NoWaits noWaits;
-    tSettings settings;
-    std::unique_ptr<sim::SimPtyHost> host;
-    std::unique_ptr<TfmMain> main;
 };
 
 // The bad texts every level refuses.
