@@ -78,6 +78,17 @@ inline QJsonObject WindowOfTag(const QJsonObject& state, int tag) {
 }
 
 // The script's first steps: the sensor list read, then its first rows ticked, a step a row.
+// A hub's counting sensor of the given model on the port, in the simulator's device file: a count
+// of 100 plus the sample's number, a sample every 10 ms, written without decimals.
+inline QByteArray Counting(int port, const char* model) {
+    return QStringLiteral(
+               "[sensor]\nport = %1\nmodel = %2\nserial = 0000001%1\nwave = count\noffset = 100\n"
+               "decimals = 0\nfreq = 10000\nmin_freq = 10000\n")
+        .arg(port)
+        .arg(QLatin1String(model))
+        .toLatin1();
+}
+
 inline QByteArray RowsTicked(int rows) {
     QByteArray script = "0 wait listed\n";
     for (int row = 0; row < rows; ++row) script += "+0 check " + QByteArray::number(row) + "\n";

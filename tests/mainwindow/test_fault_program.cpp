@@ -35,15 +35,6 @@ const char* const kRefusalEnd =
 const char* const kRemoval =
     "Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с данными?";
 
-QByteArray Counting(int port, const char* model) {
-    return QStringLiteral(
-               "[sensor]\nport = %1\nmodel = %2\nserial = 0000001%1\nwave = count\noffset = 100\n"
-               "decimals = 0\nfreq = 10000\nmin_freq = 10000\n")
-        .arg(port)
-        .arg(QLatin1String(model))
-        .toLatin1();
-}
-
 QByteArray Hub(const QByteArray& fault, int id = 4097) {
     return "[device]\ntransport = ftdi\nid = " + QByteArray::number(id) + "\nkind = hub\nports = 2\n" +
            fault + Counting(0, "F727") + Counting(1, "V647");
@@ -303,9 +294,11 @@ TEST(FaultProgram, AHubPulledWhileMeasuringAndPluggedBackMeasuresOnWithTheKeptPo
         EXPECT_FALSE(boxes.contains(QStringLiteral("Подключите устройство заново"))) << boxes.toStdString();
         const QJsonObject kept = program.State("kept.json");
         const QJsonObject later = program.State("later.json");
-        EXPECT_EQ(Rows(later), QStringList({"0 F727 +", QStringLiteral("1 %1 +").arg(QLatin1String(c.port1))}));
-        EXPECT_EQ(Captions(later), (std::map<int, QString>{{0, QStringLiteral("0 : F727")},
-                                                           {1, QStringLiteral("1 : ") + QLatin1String(c.port1)}}));
+        EXPECT_EQ(Rows(later),
+                  QStringList({"0 F727 +", QStringLiteral("1 %1 +").arg(QLatin1String(c.port1))}));
+        EXPECT_EQ(Captions(later),
+                  (std::map<int, QString>{{0, QStringLiteral("0 : F727")},
+                                          {1, QStringLiteral("1 : ") + QLatin1String(c.port1)}}));
         const std::map<int, int> before = Points(kept), after = Points(later);
         ExpectKept(before, before, 2);
         ASSERT_EQ(after.size(), 2u);
@@ -395,18 +388,19 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
 // reading; the queue's and the rate's bounds themselves are held in test_measure_thread.
 TEST(FaultProgram, AHubSendingFasterThanItIsRoutedIsStoppedWithABoxNamingIt) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
-                                        Hub("packet_size = 65536\npacket_ms = 1\n")));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\n", Hub("packet_size = 65536\npacket_ms = 1\n")));
     program.Answers = QStringLiteral("1");
     program.Log = false;
-    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n"
-                                        "+0 action acMeasureStart\n"
-                                        "+0 state started.json\n"
-                                        "+0 wait box передает данные быстрее\n"
-                                        "+0 state boxed.json\n"
-                                        "+0 wait stopped\n"
-                                        "+0 state stopped.json\n"
-                                        "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 state started.json\n"
+                    "+0 wait box передает данные быстрее\n"
+                    "+0 state boxed.json\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QDateTime started = QFileInfo(program.Path("started.json")).lastModified();
     const QDateTime boxed = QFileInfo(program.Path("boxed.json")).lastModified();
     ASSERT_TRUE(started.isValid() && boxed.isValid());
@@ -415,8 +409,9 @@ TEST(FaultProgram, AHubSendingFasterThanItIsRoutedIsStoppedWithABoxNamingIt) {
     // One box, "caption|flags|text".
     EXPECT_EQ(boxes.count(u'|'), 2) << boxes.toStdString();
     EXPECT_TRUE(boxes.startsWith(QStringLiteral("Внимание|"))) << boxes.toStdString();
-    EXPECT_TRUE(boxes.endsWith(QStringLiteral("|Внимание! Измерения были остановлены.\r\nИзмерительный блок 4097 "
-                                              "передает данные быстрее, чем программа успевает их обработать.\n")))
+    EXPECT_TRUE(
+        boxes.endsWith(QStringLiteral("|Внимание! Измерения были остановлены.\r\nИзмерительный блок 4097 "
+                                      "передает данные быстрее, чем программа успевает их обработать.\n")))
         << boxes.toStdString();
     const QJsonObject stopped = program.State("stopped.json");
     EXPECT_FALSE(Points(stopped).empty());

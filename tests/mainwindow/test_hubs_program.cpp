@@ -13,15 +13,6 @@
 
 namespace {
 
-QByteArray Counting(int port, const char* model) {
-    return QStringLiteral(
-               "[sensor]\nport = %1\nmodel = %2\nserial = 0000001%1\nwave = count\noffset = 100\n"
-               "decimals = 0\nfreq = 10000\nmin_freq = 10000\n")
-        .arg(port)
-        .arg(QLatin1String(model))
-        .toLatin1();
-}
-
 // The points of the window of that tag, over its plots' series.
 int PointsOf(const QJsonObject& state, int tag) {
     int points = 0;
