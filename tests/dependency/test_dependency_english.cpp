@@ -1,9 +1,15 @@
 // The dependency window and its set-up dialog in English mode: captions, tips, buttons and the
 // legend's word speak English; the quantities' symbols stay as the sensors name them. The induction and
-// the two-temperature windows show their plots' own captions in English.
+// the two-temperature windows show their plots' own captions in English, and their titles, tips, the
+// status line a click on the plot writes and the curves' legends too; in the forms' own language they
+// keep their Russian texts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
 
 #include "EnglishMode.h"
 #include "TfmBX.h"
@@ -13,6 +19,7 @@
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tLanguageManager.h"
 
 TEST(DependencyEnglish, TheWindowAndItsSetUpSpeakEnglish) {
     EnglishMode english;
@@ -56,4 +63,104 @@ TEST(DependencyEnglish, TheInductionAndTwoTemperatureWindowsShowTheirAxesInEngli
         EXPECT_EQ(plot->LeftAxis()->ShownCaption(), c.left);
         EXPECT_EQ(plot->BottomAxis()->ShownCaption(), c.bottom);
     }
+}
+
+namespace {
+
+QString TipOf(QWidget* window, const char* button) {
+    auto* b = window->findChild<QToolButton*>(QString::fromLatin1(button));
+    return b ? b->toolTip() : QStringLiteral("<no %1>").arg(QString::fromLatin1(button));
+}
+
+bool RussianLetters(const QString& text) {
+    return text.contains(QRegularExpression(QStringLiteral("[\u0400-\u04FF]")));
+}
+
+// What each window shows after a left click on its plot: the induction window's status line, and the
+// two-temperature window's legends of its curves once they have a point each.
+struct Shown {
+    QString title;
+    QStringList tips;
+    QString readout;
+};
+
+Shown ShownByInduction() {
+    TfmBX bx(nullptr);
+    bx.show();
+    QApplication::processEvents();
+    QTest::mouseClick(bx.Plot0, Qt::LeftButton, {}, bx.Plot0->rect().center());
+    return {bx.windowTitle(),
+            {TipOf(&bx, "tbDropLine"), TipOf(&bx, "tbClearLines"), TipOf(&bx, "tbExportTable"),
+             TipOf(&bx, "tbExportPicture")},
+            bx.StatusBar1->currentMessage()};
+}
+
+Shown ShownByTwoTemperatures() {
+    TfmTT tt(nullptr);
+    tt.show();
+    QApplication::processEvents();
+    Tsp_XYLine source(nullptr);
+    source.AddXY(0, 20);
+    source.AddXY(5, 21.5);
+    tt.FeedFrom(&source, true);
+    tt.FeedFrom(&source, false);
+    QTest::mouseClick(tt.Plot0, Qt::LeftButton, {}, QPoint(tt.Plot0->BottomAxis()->PixelFromValue(5), 50));
+    return {tt.windowTitle(),
+            {TipOf(&tt, "tbExportTable"), TipOf(&tt, "tbExportPicture")},
+            tt.Line0->Legend() + u'|' + tt.Line1->Legend()};
+}
+
+}  // namespace
+
+TEST(DependencyEnglish, TheInductionAndTwoTemperatureWindowsSpeakEnglishEverywhere) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    TfmBX bx(nullptr);
+    TfmTT tt(nullptr);
+    for (QWidget* window : {static_cast<QWidget*>(&bx), static_cast<QWidget*>(&tt)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        QApplication::processEvents();
+        const QStringList russian = RussianTexts(window) + RussianItems(window);
+        EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+    }
+
+    const Shown induction = ShownByInduction();
+    EXPECT_EQ(induction.title.toStdString(), "Magnetic field induction");
+    EXPECT_EQ(induction.tips.join(u'|').toStdString(),
+              "Delete the last curve|"
+              "Delete all curves|"
+              "Export the plot to a text file|"
+              "Export the picture to an image file");
+    EXPECT_TRUE(induction.readout.startsWith(QStringLiteral("r, mm = "))) << induction.readout.toStdString();
+    EXPECT_TRUE(induction.readout.contains(QStringLiteral("\tB, mT = "))) << induction.readout.toStdString();
+    EXPECT_FALSE(RussianLetters(induction.readout)) << induction.readout.toStdString();
+
+    const Shown temperatures = ShownByTwoTemperatures();
+    EXPECT_EQ(temperatures.title.toStdString(), "Dependency");
+    EXPECT_EQ(temperatures.tips.join(u'|').toStdString(),
+              "Export the plot to a text file|"
+              "Export the picture to an image file");
+    EXPECT_EQ(temperatures.readout.count(QStringLiteral("  t, s=")), 2) << temperatures.readout.toStdString();
+    EXPECT_FALSE(RussianLetters(temperatures.readout)) << temperatures.readout.toStdString();
+}
+
+TEST(DependencyEnglish, TheInductionAndTwoTemperatureWindowsKeepTheirRussianInTheFormsOwnLanguage) {
+    ASSERT_EQ(tLanguageManager::Instance().LanguageID(), 1049);
+    const Shown induction = ShownByInduction();
+    EXPECT_EQ(induction.title.toStdString(), "Индукция магнитного поля");
+    EXPECT_EQ(induction.tips.join(u'|').toStdString(),
+              "Удалить последнюю кривую|"
+              "Удалить все кривые|"
+              "Экспортировать график в текстовый файл|"
+              "Экспортировать изображение в графический файл");
+    EXPECT_TRUE(induction.readout.startsWith(QStringLiteral("r, мм = "))) << induction.readout.toStdString();
+    EXPECT_TRUE(induction.readout.contains(QStringLiteral("\tB, мТл = "))) << induction.readout.toStdString();
+
+    const Shown temperatures = ShownByTwoTemperatures();
+    EXPECT_EQ(temperatures.title.toStdString(), "Зависимость");
+    EXPECT_EQ(temperatures.tips.join(u'|').toStdString(),
+              "Экспортировать график в текстовый файл|"
+              "Экспортировать изображение в графический файл");
+    EXPECT_EQ(temperatures.readout.count(QStringLiteral("  t, с=")), 2) << temperatures.readout.toStdString();
 }

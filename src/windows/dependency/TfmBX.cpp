@@ -163,8 +163,11 @@ void TfmBX::Plot0MouseUp(Qt::MouseButton button, int x, int y) {
     if (button != mbLeft) return;
     const double r = Plot0->BottomAxis()->ValueFromPixel(x);
     const double b = Plot0->LeftAxis()->ValueFromPixel(y);
-    StatusBar1->showMessage(QStringLiteral("r, мм = ") + FormatFloat(QStringLiteral("0"), r) +
-                            QStringLiteral("\tB, мТл = ") + FormatFloat(QStringLiteral("0.00"), b));
+    // The axes' quantities in the active language, as their captions show.
+    StatusBar1->showMessage(Tsp_Axis::ShownReadoutStart(QStringLiteral("r, мм = ")) +
+                            FormatFloat(QStringLiteral("0"), r) + u'\t' +
+                            Tsp_Axis::ShownReadoutStart(QStringLiteral("B, мТл = ")) +
+                            FormatFloat(QStringLiteral("0.00"), b));
     pV->SetPosition(r);
     pH->SetPosition(b);
     pV->SetVisible(true);

@@ -134,12 +134,12 @@ void TfmTT::UpdateLegends() {
     const QString dx = FormatFloat(
         QStringLiteral("0"), tStreamMarkers::Interval(LineMarker0->Position(), StaticMarker0->Position()));
     const int index = LineMarker0->Tag();
+    // The interval's quantity in the active language, as the time axis shows it.
+    const QString interval = QStringLiteral("  ") + Tsp_Axis::ShownCaptionOf(QStringLiteral("t, с")) + u'=' + dx;
     if (index >= 0 && index < Line0->Count())
-        Line0->SetLegend(QStringLiteral("t1,°C=") + FormatFloat(QStringLiteral("0.0"), Line0->Y(index)) +
-                         QStringLiteral("  t, с=") + dx);
+        Line0->SetLegend(QStringLiteral("t1,°C=") + FormatFloat(QStringLiteral("0.0"), Line0->Y(index)) + interval);
     if (index >= 0 && index < Line1->Count())
-        Line1->SetLegend(QStringLiteral("t2,°C=") + FormatFloat(QStringLiteral("0.0"), Line1->Y(index)) +
-                         QStringLiteral("  t, с=") + dx);
+        Line1->SetLegend(QStringLiteral("t2,°C=") + FormatFloat(QStringLiteral("0.0"), Line1->Y(index)) + interval);
     Plot0->Invalidate();
 }
 
