@@ -79,15 +79,15 @@ TEST(FrameworkEnglish, TheSharedDialogsSpeakEnglish) {
         QString title;
     };
     const Case cases[] = {
-        {"table", [&] { return OpenAndRead<TfmTable>([&] { w->alTools->Execute(w->acToolsTable); }); },
+        {"table", [&] { return OpenAndRead<TfmTable>([&] { w->alTools->Trigger(w->acToolsTable); }); },
          QStringLiteral("Table 0 : T045")},
         {"sampling period",
-         [&] { return OpenAndRead<QDialog>([&] { w->alTools->Execute(w->acToolsFreq); }); },
+         [&] { return OpenAndRead<QDialog>([&] { w->alTools->Trigger(w->acToolsFreq); }); },
          QStringLiteral("Sampling period")},
-        {"limits", [&] { return OpenAndRead<QDialog>([&] { w->alXAxis->Execute(w->acChangeXLimits); }); },
+        {"limits", [&] { return OpenAndRead<QDialog>([&] { w->alXAxis->Trigger(w->acChangeXLimits); }); },
          QStringLiteral("Axis X")},
         {"configurator",
-         [&] { return OpenAndRead<TfmCorrector>([&] { w->alTools->Execute(w->acCorrector); }); },
+         [&] { return OpenAndRead<TfmCorrector>([&] { w->alTools->Trigger(w->acCorrector); }); },
          QStringLiteral("Configurator")},
         // The amplifier calculation, from the configurator of a sensor with an amplifier.
         {"amplifier",

@@ -293,7 +293,7 @@ struct SensorOnHub : ::testing::Test, SimHubMain {
             if (edit) edit(d);
             ok ? d->bbOK->click() : d->bbCancel->click();
         });
-        EXPECT_TRUE(window->alTools->Execute(action));
+        EXPECT_TRUE(window->alTools->Trigger(action));
         EXPECT_EQ(window->FCorrector, nullptr);
         sawAmplifierButton = button;
         return rows;
@@ -429,7 +429,7 @@ TEST_F(SensorOnHub, ConfiguratorRefusesARowOutOfItsRange) {
             currentRow = d->vleData->currentRow();
             if (open) d->bbCancel->click();
         });
-        EXPECT_TRUE(window->alTools->Execute(c.action));
+        EXPECT_TRUE(window->alTools->Trigger(c.action));
         const std::vector<std::string> sent = Relayed();
         if (c.taken) {
             EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
@@ -491,7 +491,7 @@ TEST_F(SensorOnHub, ASerialNumberWithAControlCharacterIsAskedAgain) {
     answers.Answer(IDOK);
     answers.AnswerText(QStringLiteral("5678"));
     const size_t from = host->Requests().size();
-    EXPECT_TRUE(window->alTools->Execute(window->acSetNumber));
+    EXPECT_TRUE(window->alTools->Trigger(window->acSetNumber));
     // The serial number requests the device received since (the main window sends it once the
     // question has ended).
     const auto serials = [&] {

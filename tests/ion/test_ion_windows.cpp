@@ -377,8 +377,8 @@ TEST(IonWindows, AdditionInputsOutOfTheirRangeAreRefusedWithTheFieldsBox) {
             v.w->show();
             QApplication::setActiveWindow(v.w);
             v.w->cbCh0->setCurrentIndex(0);
-            v.w->chAddition->setChecked(true);
-            v.w->chAdditionClick();
+            v.w->chAddition->click();
+            ASSERT_TRUE(v.w->chAddition->isChecked());
             v.relay.Sent.clear();
             for (QLineEdit* e : {v.w->lbeCo, v.w->lbeVo, v.w->lbeVx}) type(e, QStringLiteral("1"));
             QLineEdit* edit = v.w->findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -408,7 +408,7 @@ TEST(IonWindows, AdditionInputsOutOfTheirRangeAreRefusedWithTheFieldsBox) {
         SCOPED_TRACE(std::string("E1: ") + bad);
         Addition a;
         a.answers.Answer(IDOK);
-        a.w->pnAdditionDblClick();
+        QTest::mouseDClick(a.w->pnAddition, Qt::LeftButton);
         a.w->lbeEx->setText(QStringLiteral("100"));
         a.w->lbeE1->setText(QString::fromUtf8(bad));
         a.w->lbeE2->setText(QStringLiteral("115"));
