@@ -110,6 +110,37 @@ Shown ShownByTwoTemperatures() {
             tt.Line0->Legend() + u'|' + tt.Line1->Legend()};
 }
 
+// What the two windows show in one language: the induction window's title, tips and the status line's
+// start and B quantity; the two-temperature window's title, tips and the time in each curve's legend.
+struct Expected {
+    const char* inductionTitle;
+    const char* inductionTips;
+    const char* distance;
+    const char* induction;
+    const char* temperaturesTitle;
+    const char* temperaturesTips;
+    const char* time;
+};
+
+void ExpectShown(const Expected& e) {
+    const Shown induction = ShownByInduction();
+    EXPECT_EQ(induction.title.toStdString(), e.inductionTitle);
+    EXPECT_EQ(induction.tips.join(u'|').toStdString(), e.inductionTips);
+    EXPECT_TRUE(induction.readout.startsWith(QString::fromUtf8(e.distance)))
+        << induction.readout.toStdString();
+    EXPECT_TRUE(induction.readout.contains(QString::fromUtf8(e.induction)))
+        << induction.readout.toStdString();
+
+    const Shown temperatures = ShownByTwoTemperatures();
+    EXPECT_EQ(temperatures.title.toStdString(), e.temperaturesTitle);
+    EXPECT_EQ(temperatures.tips.join(u'|').toStdString(), e.temperaturesTips);
+    EXPECT_EQ(temperatures.readout.count(QString::fromUtf8(e.time)), 2) << temperatures.readout.toStdString();
+    if (tLanguageManager::Instance().LanguageID() != 1049) {
+        EXPECT_FALSE(RussianLetters(induction.readout)) << induction.readout.toStdString();
+        EXPECT_FALSE(RussianLetters(temperatures.readout)) << temperatures.readout.toStdString();
+    }
+}
+
 }  // namespace
 
 TEST(DependencyEnglish, TheInductionAndTwoTemperatureWindowsSpeakEnglishEverywhere) {
@@ -125,42 +156,19 @@ TEST(DependencyEnglish, TheInductionAndTwoTemperatureWindowsSpeakEnglishEverywhe
         EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
     }
 
-    const Shown induction = ShownByInduction();
-    EXPECT_EQ(induction.title.toStdString(), "Magnetic field induction");
-    EXPECT_EQ(induction.tips.join(u'|').toStdString(),
-              "Delete the last curve|"
-              "Delete all curves|"
-              "Export the plot to a text file|"
-              "Export the picture to an image file");
-    EXPECT_TRUE(induction.readout.startsWith(QStringLiteral("r, mm = "))) << induction.readout.toStdString();
-    EXPECT_TRUE(induction.readout.contains(QStringLiteral("\tB, mT = "))) << induction.readout.toStdString();
-    EXPECT_FALSE(RussianLetters(induction.readout)) << induction.readout.toStdString();
-
-    const Shown temperatures = ShownByTwoTemperatures();
-    EXPECT_EQ(temperatures.title.toStdString(), "Dependency");
-    EXPECT_EQ(temperatures.tips.join(u'|').toStdString(),
-              "Export the plot to a text file|"
-              "Export the picture to an image file");
-    EXPECT_EQ(temperatures.readout.count(QStringLiteral("  t, s=")), 2) << temperatures.readout.toStdString();
-    EXPECT_FALSE(RussianLetters(temperatures.readout)) << temperatures.readout.toStdString();
+    ExpectShown({"Magnetic field induction",
+                 "Delete the last curve|Delete all curves|Export the plot to a text file|"
+                 "Export the picture to an image file",
+                 "r, mm = ", "\tB, mT = ", "Dependency",
+                 "Export the plot to a text file|Export the picture to an image file", "  t, s="});
 }
 
 TEST(DependencyEnglish, TheInductionAndTwoTemperatureWindowsKeepTheirRussianInTheFormsOwnLanguage) {
     ASSERT_EQ(tLanguageManager::Instance().LanguageID(), 1049);
-    const Shown induction = ShownByInduction();
-    EXPECT_EQ(induction.title.toStdString(), "Индукция магнитного поля");
-    EXPECT_EQ(induction.tips.join(u'|').toStdString(),
-              "Удалить последнюю кривую|"
-              "Удалить все кривые|"
-              "Экспортировать график в текстовый файл|"
-              "Экспортировать изображение в графический файл");
-    EXPECT_TRUE(induction.readout.startsWith(QStringLiteral("r, мм = "))) << induction.readout.toStdString();
-    EXPECT_TRUE(induction.readout.contains(QStringLiteral("\tB, мТл = "))) << induction.readout.toStdString();
-
-    const Shown temperatures = ShownByTwoTemperatures();
-    EXPECT_EQ(temperatures.title.toStdString(), "Зависимость");
-    EXPECT_EQ(temperatures.tips.join(u'|').toStdString(),
-              "Экспортировать график в текстовый файл|"
-              "Экспортировать изображение в графический файл");
-    EXPECT_EQ(temperatures.readout.count(QStringLiteral("  t, с=")), 2) << temperatures.readout.toStdString();
+    ExpectShown({"Индукция магнитного поля",
+                 "Удалить последнюю кривую|Удалить все кривые|Экспортировать график в текстовый файл|"
+                 "Экспортировать изображение в графический файл",
+                 "r, мм = ", "\tB, мТл = ", "Зависимость",
+                 "Экспортировать график в текстовый файл|Экспортировать изображение в графический файл",
+                 "  t, с="});
 }
