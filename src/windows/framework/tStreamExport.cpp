@@ -96,8 +96,10 @@ QString tStreamExport::WithDecimals(QString text, int decimals) {
 
 int tStreamExport::ColumnDecimals(const Tsp_XYDataSeries* line, bool x, const QString& format) {
     if (!line) return 0;
-    // The columns asked for lately, each with how far its line was read: a line whose points were
-    // replaced or emptied, or fewer than were read, is read again from its first point.
+    // The columns of the live lines, by format and separator, each with how far its line was read: a
+    // line whose points were replaced or emptied, or fewer than were read, is read again from its first
+    // point. Every column asked for keeps its entry while its line lives, however many windows show
+    // lines: a column dropped for room would be read again from its start at the next status line.
     struct tColumn {
         QPointer<const Tsp_XYDataSeries> line;
         bool x = false;
@@ -108,14 +110,12 @@ int tStreamExport::ColumnDecimals(const Tsp_XYDataSeries* line, bool x, const QS
         std::shared_ptr<tFloatFormat> writer;
     };
     thread_local std::vector<tColumn> columns;
-    constexpr size_t kKept = 16;
     const QChar separator = DecimalSeparator();
     auto it = std::find_if(columns.begin(), columns.end(), [&](const tColumn& c) {
         return c.line == line && c.x == x && c.format == format && c.separator == separator;
     });
     if (it == columns.end()) {
         std::erase_if(columns, [](const tColumn& c) { return c.line.isNull(); });
-        if (columns.size() >= kKept) columns.erase(columns.begin());
         columns.push_back(
             {line, x, format, separator, line->Edits(), 0, 0, std::make_shared<tFloatFormat>(format)});
         it = columns.end() - 1;
