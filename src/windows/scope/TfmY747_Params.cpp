@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Utils.h"
 #include "tTypedNumber.h"
 
 TfmY747_Params::TfmY747_Params(QWidget* owner)
@@ -54,11 +55,10 @@ TfmY747_Params::TfmY747_Params(QWidget* owner)
 }
 
 void TfmY747_Params::bbOKClick() {
-    // Five divisions either side of the zero line at 2, 1, 0.4 and 0.2 V per division.
-    static const double ranges[] = {10, 5, 2, 1};
-    const int sensitivity = cbVoltPerDiv->currentIndex();
-    if (sensitivity >= 0 && sensitivity < 4) {
-        const double range = ranges[sensitivity];
+    // Five divisions either side of the zero line at the chosen volts per division.
+    double perDivision = 0;
+    if (TryStrToFloatAnySep(cbVoltPerDiv->currentText(), &perDivision) && perDivision > 0) {
+        const double range = 5 * perDivision;
         if (!tTypedNumber{QStringLiteral("Уровень запуска"), -range, range, 4}.Confirm(edLevel)) return;
     }
     accept();
