@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -130,21 +131,37 @@ TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) 
 
 TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
     // The stream windows of one quantity, the motion sensor, the calibrated window, the position window,
-    // the pressure and humidity windows: the readout of the sample a click marks gives each quantity of
-    // the window's table, the time too, in that column's text for the sample's row.
+    // the pressure and humidity windows, the ion meter, and the analog input of a "Zorvik-Box" hub opened
+    // on a simulated hub as the program opens it (its model sets its quantity and format): the readout
+    // of the sample a click marks gives each quantity of the window's table, the time too, in that
+    // column's text for the sample's row.
     const struct {
         const char* code;
-        const char* device;
-    } sensors[] = {{"F729", ""}, {"V647", ""}, {"R747", ""}, {"F747", ""},
-                   {"D947", ""}, {"S947", ""}, {"L947", ""}};
+        const char* device;  // the simulated hub the window is opened on; none: the window alone
+    } sensors[] = {{"F729", ""}, {"V647", ""}, {"R747", ""}, {"F747", ""},   {"D947", ""},
+                   {"S947", ""}, {"L947", ""}, {"V079", ""}, {"S617-7", "Zorvik-Box"}};
     // Values with two decimals some of which the format writes with fewer (25.1, 26), and whole values.
     const struct { double first, step; } columns[] = {{25, 0.05}, {393, 1}};
-    for (const auto& [code, device] : sensors)
+    for (const auto& [code, device] : sensors) {
+        QTreeWidgetItem* sensorRow = nullptr;
+        if (*device) {
+            sim::DeviceConfig hub;
+            hub.name = device;
+            hub.sensors = {SimSensor(code)};
+            const int channel = main->lvSensors->topLevelItemCount();
+            Connect({bench.Open(hub)}, {});
+            sensorRow = main->lvSensors->topLevelItem(channel);
+            ASSERT_TRUE(sensorRow);
+            // The row as the sensor list shows the sensor: its code and its date (the fourth column).
+            sensorRow->setText(1, QString::fromLatin1(code));
+            sensorRow->setText(3, QStringLiteral("01.09.2024"));
+        }
         for (const auto& [first, step] : columns) {
             SCOPED_TRACE(std::string(code) + " from " + std::to_string(first));
-            const tSensorWindowRow& row =
-                tSensorWindowTable::Choose(QString::fromLatin1(code), QString(), QString::fromLatin1(device));
-            TfmMeasureMDI* w = row.Create(main.get());
+            TfmMeasureMDI* w =
+                sensorRow ? main->CreateSensorWindow(sensorRow, QString::fromLatin1(code))
+                          : tSensorWindowTable::Choose(QString::fromLatin1(code), QString(), QString()).Create(main.get());
+            ASSERT_TRUE(w);
             w->FNotifyClose = false;
             w->resize(800, 600);
             try {
@@ -191,6 +208,7 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
             delete w->SubWindow();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
 }
 
 }  // namespace
