@@ -139,8 +139,8 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
     const struct {
         const char* code;
         const char* device;  // the simulated hub the window is opened on; none: the window alone
-    } sensors[] = {{"F729", ""}, {"V647", ""}, {"R747", ""}, {"F747", ""},   {"D947", ""},
-                   {"S947", ""}, {"L947", ""}, {"V079", ""}, {"F647", ""},   {"S617-7", "Zorvik-Box"}};
+    } sensors[] = {{"F729", ""}, {"V647", ""}, {"R747", ""}, {"F747", ""}, {"D947", ""},
+                   {"S947", ""}, {"L947", ""}, {"V079", ""}, {"F647", ""}, {"S617-7", "Zorvik-Box"}};
     constexpr int kMarked = 6;
     // Values with two decimals some of which the format writes with fewer (25.1, 26), whole values, and
     // whole values up to the marked sample with two decimals after it.
@@ -160,10 +160,12 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
             sensorRow->setText(3, QStringLiteral("01.09.2024"));
         }
         for (const auto& [first, step, later] : columns) {
-            SCOPED_TRACE(std::string(code) + " from " + std::to_string(first) + " then " + std::to_string(later));
+            SCOPED_TRACE(std::string(code) + " from " + std::to_string(first) + " then " +
+                         std::to_string(later));
             TfmMeasureMDI* w =
                 sensorRow ? main->CreateSensorWindow(sensorRow, QString::fromLatin1(code))
-                          : tSensorWindowTable::Choose(QString::fromLatin1(code), QString(), QString()).Create(main.get());
+                          : tSensorWindowTable::Choose(QString::fromLatin1(code), QString(), QString())
+                                .Create(main.get());
             ASSERT_TRUE(w);
             w->FNotifyClose = false;
             w->resize(800, 600);
@@ -173,7 +175,8 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
             }
             // A sample each 0.49 s, so that the time has two decimals too (2.94 at the marked sample).
             for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
-                for (int i = 0; i <= 20; ++i) s->AddXY(i * 0.49, first + i * step + (i > kMarked ? later : 0));
+                for (int i = 0; i <= 20; ++i)
+                    s->AddXY(i * 0.49, first + i * step + (i > kMarked ? later : 0));
             try {
                 w->OnMeasureStop();
             } catch (const Exception&) {

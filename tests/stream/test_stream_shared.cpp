@@ -345,8 +345,8 @@ TEST(StreamExport, APartsDecimalsAreThoseOfItsExport) {
         int fixedAt;   // -1 hidden
         int movingAt;  // -1 hidden
     } cases[] = {
-        {"no markers", {}, -1, -1},      {"moving at 2", {}, -1, 2},    {"from 1 to 3", {}, 1, 3},
-        {"moving before static", {}, 2, 1}, {"static at 7", {}, 7, -1}, {"moving at the end", {}, -1, 9},
+        {"no markers", {}, -1, -1},          {"moving at 2", {}, -1, 2}, {"from 1 to 3", {}, 1, 3},
+        {"moving before static", {}, 2, 1},  {"static at 7", {}, 7, -1}, {"moving at the end", {}, -1, 9},
         {"marked 4, 0, 4", {4, 0, 4}, 1, 8},
     };
     for (const auto& c : cases) {

@@ -233,8 +233,8 @@ void tStreamExport::MarkedOrBounded(TfmMeasureMDI* window, const QString& captio
 }
 
 int tStreamExport::MarkedOrBoundedDecimals(const TfmMeasureMDI* window, const Tsp_XYDataSeries* line,
-                                           const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed,
-                                           bool x, const QString& format) {
+                                           const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed, bool x,
+                                           const QString& format) {
     if (!line || line->Count() == 0) return 0;
     // The part has no more decimals than the whole line, whose count is kept as points are added: the
     // part is read only until it has as many.

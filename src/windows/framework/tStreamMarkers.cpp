@@ -120,16 +120,18 @@ QString tStreamMarkers::ThreeLineReadout(int index) const {
 
 QString tStreamMarkers::MovingReadout(int index) const {
     const double x = line_->X(index), y = line_->Y(index);
-    const QString yLine =
-        QStringLiteral("\r\n ") + ShownYCaption() + QStringLiteral(" = ") + TableText(false, YReadoutFormat(), y);
+    const QString yLine = QStringLiteral("\r\n ") + ShownYCaption() + QStringLiteral(" = ") +
+                          TableText(false, YReadoutFormat(), y);
     switch (style_) {
         case tStyle::Sample:
-            return u' ' + ShownXCaption() + QStringLiteral(" = ") + TableText(true, window_->FFormatX, x) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") + TableText(true, window_->FFormatX, x) +
+                   yLine;
         case tStyle::Relative:
             if (fixed_ && fixed_->Visible())
                 return QStringLiteral(" d") + ShownXCaption() + QStringLiteral(" = ") +
                        TableText(true, window_->FFormatX, Interval(x, fixed_->Position())) + yLine;
-            return u' ' + ShownXCaption() + QStringLiteral(" = ") + TableText(true, window_->FFormatX, x) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") + TableText(true, window_->FFormatX, x) +
+                   yLine;
         case tStyle::ThreeLine:
             break;
     }

@@ -5,10 +5,10 @@
 // windows (PostMarkerMoved); the other windows' markers are followed through SyncLine/SyncStatic.
 // Readouts use the plot's current axis captions and the window's X and Y formats, each number with the
 // decimals of its column in the window's table and export (ColumnText; PartTable: of the part of the
-// line the table shows); the status bar shows "<Y axis caption> = <y>". Every placing of a marker, by a click here or by following another window, writes the
-// readout anew from both markers as they stand; the distance "d<X>" is given only while the static marker
-// shows. A window may add a pair of horizontal markers on the left axis, set instead of the vertical ones
-// while a check button is down.
+// line the table shows); the status bar shows "<Y axis caption> = <y>". Every placing of a marker, by
+// a click here or by following another window, writes the readout anew from both markers as they
+// stand; the distance "d<X>" is given only while the static marker shows. A window may add a pair of
+// horizontal markers on the left axis, set instead of the vertical ones while a check button is down.
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -141,7 +141,6 @@ public:
 
 private:
     QString YReadoutFormat() const;
-
     void ShowReadout(const QString& text) const;
     void HorizontalMouseUp(TMouseButton button, double y);
 
