@@ -232,10 +232,12 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
              });
          },
          {" dt, с = 2.0\r\n n, 1/с = 4", "n, 1/с = 4"}},
+        // (the window's table is then the samples up to the marked one, 1.5 and 2: 2 reads "2.0", not
+        // with the decimals of the later 2.25)
         {"V647",
          "left click, no static marker",
          [] { return Voltage([](V& w) { w.Click(mbLeft, 1.1); }); },
-         {"Напряжение U, В = 2.00\r\n{t} = 1.0", "Напряжение U, В = 2.00"}},
+         {"Напряжение U, В = 2.0\r\n{t} = 1.0", "Напряжение U, В = 2.0"}},
         {"V647",
          "marker moved from another window, then a right click",
          [] {

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -130,21 +131,42 @@ TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) 
 
 TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
     // The stream windows of one quantity, the motion sensor, the calibrated window, the position window,
-    // the pressure and humidity windows: the readout of the sample a click marks gives each quantity of
-    // the window's table, the time too, in that column's text for the sample's row.
+    // the pressure, humidity and breathing windows, the ion meter, and the analog input of a "Zorvik-Box"
+    // hub opened on a simulated hub as the program opens it (its model sets its quantity and format): the
+    // readout of the sample a click marks gives each quantity of the table the window shows, the time
+    // too, in that column's text for the sample's row. A window whose table is the part of its line up
+    // to the marked sample writes the readout with that part's decimals, not with those of later samples.
     const struct {
         const char* code;
-        const char* device;
-    } sensors[] = {{"F729", ""}, {"V647", ""}, {"R747", ""}, {"F747", ""},
-                   {"D947", ""}, {"S947", ""}, {"L947", ""}};
-    // Values with two decimals some of which the format writes with fewer (25.1, 26), and whole values.
-    const struct { double first, step; } columns[] = {{25, 0.05}, {393, 1}};
-    for (const auto& [code, device] : sensors)
-        for (const auto& [first, step] : columns) {
-            SCOPED_TRACE(std::string(code) + " from " + std::to_string(first));
-            const tSensorWindowRow& row =
-                tSensorWindowTable::Choose(QString::fromLatin1(code), QString(), QString::fromLatin1(device));
-            TfmMeasureMDI* w = row.Create(main.get());
+        const char* device;  // the simulated hub the window is opened on; none: the window alone
+    } sensors[] = {{"F729", ""}, {"V647", ""}, {"R747", ""}, {"F747", ""}, {"D947", ""},
+                   {"S947", ""}, {"L947", ""}, {"V079", ""}, {"F647", ""}, {"S617-7", "Zorvik-Box"}};
+    constexpr int kMarked = 6;
+    // Values with two decimals some of which the format writes with fewer (25.1, 26), whole values, and
+    // whole values up to the marked sample with two decimals after it.
+    const struct { double first, step, later; } columns[] = {{25, 0.05, 0}, {393, 1, 0}, {393, 1, 0.25}};
+    for (const auto& [code, device] : sensors) {
+        QTreeWidgetItem* sensorRow = nullptr;
+        if (*device) {
+            sim::DeviceConfig hub;
+            hub.name = device;
+            hub.sensors = {SimSensor(code)};
+            const int channel = main->lvSensors->topLevelItemCount();
+            Connect({bench.Open(hub)}, {});
+            sensorRow = main->lvSensors->topLevelItem(channel);
+            ASSERT_TRUE(sensorRow);
+            // The row as the sensor list shows the sensor: its code and its date (the fourth column).
+            sensorRow->setText(1, QString::fromLatin1(code));
+            sensorRow->setText(3, QStringLiteral("01.09.2024"));
+        }
+        for (const auto& [first, step, later] : columns) {
+            SCOPED_TRACE(std::string(code) + " from " + std::to_string(first) + " then " +
+                         std::to_string(later));
+            TfmMeasureMDI* w =
+                sensorRow ? main->CreateSensorWindow(sensorRow, QString::fromLatin1(code))
+                          : tSensorWindowTable::Choose(QString::fromLatin1(code), QString(), QString())
+                                .Create(main.get());
+            ASSERT_TRUE(w);
             w->FNotifyClose = false;
             w->resize(800, 600);
             try {
@@ -153,7 +175,8 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
             }
             // A sample each 0.49 s, so that the time has two decimals too (2.94 at the marked sample).
             for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
-                for (int i = 0; i <= 20; ++i) s->AddXY(i * 0.49, first + i * step);
+                for (int i = 0; i <= 20; ++i)
+                    s->AddXY(i * 0.49, first + i * step + (i > kMarked ? later : 0));
             try {
                 w->OnMeasureStop();
             } catch (const Exception&) {
@@ -163,14 +186,13 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
             ASSERT_TRUE(plot && readout && plot->OnMouseUp);
             plot->resize(600, 400);
             plot->BottomAxis()->SetMinMax(0, 10);
-            constexpr int kMarked = 6;
             plot->OnMouseUp(
                 plot, mbLeft, {}, plot->BottomAxis()->PixelFromValue(kMarked * 0.49),
                 plot->LeftAxis()->PixelFromValue((plot->LeftAxis()->Min() + plot->LeftAxis()->Max()) / 2));
             const QString text = readout->text();
 
-            // The table of the window's export (from the first sample to the marked one, or all of them):
-            // the marked sample's row.
+            // The table the window shows, its export (from the first sample to the marked one, or all of
+            // them): the marked sample's row.
             QStringList lines;
             w->ExportToList(&lines);
             ASSERT_GT(lines.size(), 1);
@@ -191,6 +213,7 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
             delete w->SubWindow();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
 }
 
 }  // namespace

@@ -336,6 +336,44 @@ TEST(StreamExport, MarkedOrBounded) {
     EXPECT_EQ(lines, QStringList{QStringLiteral("t, с\t, °C")});
 }
 
+// The decimals a readout takes for a part of the line are those of the part's export, column by
+// column: the marked samples, those between the markers either way round, or the whole line.
+TEST(StreamExport, APartsDecimalsAreThoseOfItsExport) {
+    const struct {
+        const char* name;
+        std::vector<int> marked;
+        int fixedAt;   // -1 hidden
+        int movingAt;  // -1 hidden
+    } cases[] = {
+        {"no markers", {}, -1, -1},          {"moving at 2", {}, -1, 2}, {"from 1 to 3", {}, 1, 3},
+        {"moving before static", {}, 2, 1},  {"static at 7", {}, 7, -1}, {"moving at the end", {}, -1, 9},
+        {"marked 4, 0, 4", {4, 0, 4}, 1, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window win;
+        win.w->FFormatX = QStringLiteral("0.#");
+        win.w->FFormatY = QStringLiteral("0.###");
+        const double ys[] = {1, 1.5, 2, 2.25, 3, 3, 4.125, 5, 6, 7};
+        for (int i = 0; i < 10; ++i) win.line->AddXY(i == 9 ? 9.5 : i, ys[i]);
+        win.w->FMarkedPoints = c.marked;
+        win.fixed->SetVisible(c.fixedAt >= 0);
+        win.fixed->SetTag(std::max(c.fixedAt, 0));
+        win.moving->SetVisible(c.movingAt >= 0);
+        win.moving->SetTag(std::max(c.movingAt, 0));
+        QStringList lines;
+        tStreamExport::MarkedOrBounded(win.w, QStringLiteral("t, с\tt, °C"), win.line, win.moving, win.fixed,
+                                       &lines);
+        ASSERT_GT(lines.size(), 1);
+        const QStringList cells = lines[1].split(u'\t');
+        for (const bool x : {true, false})
+            EXPECT_EQ(tStreamExport::MarkedOrBoundedDecimals(win.w, win.line, win.moving, win.fixed, x,
+                                                             x ? win.w->FFormatX : win.w->FFormatY),
+                      tStreamExport::DecimalsOf(cells[x ? 0 : 1]))
+                << (x ? "X in " : "Y in ") << lines.join(u' ').toStdString();
+    }
+}
+
 // A column keeps one number of decimals whatever its values hold: a format's optional digits are
 // written out as far as the column's longest number needs, where they followed each value ("0.0",
 // "0.01", "0.011"); a word or an exponent is left as it is.

@@ -123,6 +123,8 @@ tStreamMarkers tSingleLine::Build(const tLook& look) {
     tStreamMarkers markers(w, Plot0, Line0, LineMarker0, StaticMarker0, lbData, look.style);
     markers.MarginReset = look.marginReset;
     markers.MarginAtSample = look.marginAtSample;
+    // The window's table is its marked samples, or those between the markers (ExportMarked).
+    markers.PartTable = look.addsAndExports;
     if (look.horizontal) markers.SetHorizontal(hLineMarker0, hStaticMarker0, sbMarker);
     return markers;
 }

@@ -80,6 +80,22 @@ int DecimalsIn(QStringView text, QChar separator) {
     return i == text.size() ? static_cast<int>(i - fractionFrom) : -1;
 }
 
+// The samples MarkedOrBounded writes, in the window's order of its marked samples: each index is
+// handed to write (indexes outside the line too); write returns false to stop.
+template <class Write>
+void ForEachMarkedOrBounded(const std::vector<int>& marked, const Tsp_XYDataSeries* line,
+                            const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed, Write write) {
+    if (!marked.empty()) {
+        for (int i : marked)
+            if (!write(i)) return;
+        return;
+    }
+    const int a = fixed && fixed->Visible() ? fixed->Tag() : 0;
+    const int b = moving && moving->Visible() ? moving->Tag() : line->Count() - 1;
+    for (int i = std::max(0, std::min(a, b)); i <= std::max(a, b); ++i)
+        if (!write(i)) return;
+}
+
 }  // namespace
 
 int tStreamExport::DecimalsOf(QStringView text) {
@@ -208,15 +224,37 @@ void tStreamExport::MarkedOrBounded(TfmMeasureMDI* window, const QString& captio
         if (i >= 0 && i < line->Count()) out->append(format.Line(line->X(i), line->Y(i)));
     };
     std::vector<int>& marked = window->FMarkedPoints;
-    if (!marked.empty()) {
-        std::sort(marked.begin(), marked.end());
-        for (int i : marked) write(i);
-    } else {
-        const int a = fixed && fixed->Visible() ? fixed->Tag() : 0;
-        const int b = moving && moving->Visible() ? moving->Tag() : line->Count() - 1;
-        for (int i = std::max(0, std::min(a, b)); i <= std::max(a, b); ++i) write(i);
-    }
+    std::sort(marked.begin(), marked.end());
+    ForEachMarkedOrBounded(marked, line, moving, fixed, [&](int i) {
+        write(i);
+        return true;
+    });
     EvenDecimals(out, from);
+}
+
+int tStreamExport::MarkedOrBoundedDecimals(const TfmMeasureMDI* window, const Tsp_XYDataSeries* line,
+                                           const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed, bool x,
+                                           const QString& format) {
+    if (!line || line->Count() == 0) return 0;
+    // The part has no more decimals than the whole line, whose count is kept as points are added: the
+    // part is read only until it has as many.
+    const int whole = ColumnDecimals(line, x, format);
+    const std::vector<int>& marked = window->FMarkedPoints;
+    const bool everySample = marked.empty() && (!fixed || !fixed->Visible() || fixed->Tag() <= 0) &&
+                             (!moving || !moving->Visible() || moving->Tag() >= line->Count() - 1);
+    if (everySample || whole == 0) return whole;
+    const tFloatFormat writer(format);
+    const QChar separator = DecimalSeparator();
+    QString text;
+    int most = 0;
+    ForEachMarkedOrBounded(marked, line, moving, fixed, [&](int i) {
+        if (i < 0 || i >= line->Count()) return true;
+        text.resize(0);
+        writer.AppendTo(text, x ? line->X(i) : line->Y(i));
+        most = std::max(most, DecimalsIn(text, separator));
+        return most < whole;
+    });
+    return most;
 }
 
 void tStreamExport::WriteLines(const QString& fileName, const QStringList& lines) {

@@ -36,6 +36,12 @@ public:
     // left out.
     static void MarkedOrBounded(TfmMeasureMDI* window, const QString& caption, const Tsp_XYDataSeries* line,
                                 const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed, QStringList* out);
+    // The decimals of the column of the line's X (x) or Y values that MarkedOrBounded writes in format
+    // as the markers and the marked samples stand: the most that format writes for any of the samples
+    // it writes (0 for none). The whole line's (ColumnDecimals) when they are all of its samples.
+    static int MarkedOrBoundedDecimals(const TfmMeasureMDI* window, const Tsp_XYDataSeries* line,
+                                       const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed, bool x,
+                                       const QString& format);
     // Replaces the file with the lines, byte for byte as textfile::WriteLines writes them (each line and
     // CR LF, in Windows-1251, the old file replaced only once every byte is written; EStreamError when
     // a write fails), encoded and written a block of lines at a time: the file's whole text is never

@@ -74,6 +74,17 @@ QString tStreamMarkers::ColumnText(const Tsp_XYDataSeries* line, bool x, const Q
                                        tStreamExport::ColumnDecimals(line, x, format));
 }
 
+QString tStreamMarkers::TableText(bool x, const QString& format, double value) const {
+    if (!PartTable || !moving_ || !moving_->Visible()) return ColumnText(line_, x, format, value);
+    return tStreamExport::WithDecimals(
+        FormatFloat(format, value),
+        tStreamExport::MarkedOrBoundedDecimals(window_, line_, moving_, fixed_, x, format));
+}
+
+tStreamMarkers::tNumberText tStreamMarkers::TableNumbers(bool x) const {
+    return [this, x](const QString& format, double value) { return TableText(x, format, value); };
+}
+
 tStreamMarkers::tNumberText tStreamMarkers::Column(const Tsp_XYDataSeries* line, bool x) {
     return [line, x](const QString& format, double value) { return ColumnText(line, x, format, value); };
 }
@@ -102,25 +113,25 @@ QString tStreamMarkers::ReferenceText(const QString& xCaption, const QString& xF
 
 QString tStreamMarkers::ThreeLineReadout(int index) const {
     if (ReadoutAt) return ReadoutAt(index);
-    return ShownYCaption() + QStringLiteral(" = ") +
-           ColumnText(line_, false, YReadoutFormat(), line_->Y(index)) + QStringLiteral("\r\n") +
-           TimeLines(ShownXCaption(), window_->FFormatX, line_->X(index), fixed_, Column(line_, true));
+    return ShownYCaption() + QStringLiteral(" = ") + TableText(false, YReadoutFormat(), line_->Y(index)) +
+           QStringLiteral("\r\n") +
+           TimeLines(ShownXCaption(), window_->FFormatX, line_->X(index), fixed_, TableNumbers(true));
 }
 
 QString tStreamMarkers::MovingReadout(int index) const {
     const double x = line_->X(index), y = line_->Y(index);
     const QString yLine = QStringLiteral("\r\n ") + ShownYCaption() + QStringLiteral(" = ") +
-                          ColumnText(line_, false, YReadoutFormat(), y);
+                          TableText(false, YReadoutFormat(), y);
     switch (style_) {
         case tStyle::Sample:
-            return u' ' + ShownXCaption() + QStringLiteral(" = ") +
-                   ColumnText(line_, true, window_->FFormatX, x) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") + TableText(true, window_->FFormatX, x) +
+                   yLine;
         case tStyle::Relative:
             if (fixed_ && fixed_->Visible())
                 return QStringLiteral(" d") + ShownXCaption() + QStringLiteral(" = ") +
-                       ColumnText(line_, true, window_->FFormatX, Interval(x, fixed_->Position())) + yLine;
-            return u' ' + ShownXCaption() + QStringLiteral(" = ") +
-                   ColumnText(line_, true, window_->FFormatX, x) + yLine;
+                       TableText(true, window_->FFormatX, Interval(x, fixed_->Position())) + yLine;
+            return u' ' + ShownXCaption() + QStringLiteral(" = ") + TableText(true, window_->FFormatX, x) +
+                   yLine;
         case tStyle::ThreeLine:
             break;
     }
@@ -154,7 +165,7 @@ QString tStreamMarkers::Readout() const {
 }
 
 QString tStreamMarkers::ReferenceReadout() const {
-    return ReferenceText(ShownXCaption(), window_->FFormatX, moving_, fixed_, Column(line_, true));
+    return ReferenceText(ShownXCaption(), window_->FFormatX, moving_, fixed_, TableNumbers(true));
 }
 
 double tStreamMarkers::Interval(double a, double b) {
@@ -167,7 +178,7 @@ void tStreamMarkers::ShowStatus(double y) const {
         statusCaption_ = caption;
         statusStart_ = caption + QStringLiteral(" = ");
     }
-    window_->stbData->ShowMessage(statusStart_ + ColumnText(line_, false, YReadoutFormat(), y));
+    window_->stbData->ShowMessage(statusStart_ + TableText(false, YReadoutFormat(), y));
 }
 
 void tStreamMarkers::ShowReadout(const QString& text) const {

@@ -4,11 +4,11 @@
 // table; each keeps the index of its sample in its Tag. Placing one by the mouse tells the other
 // windows (PostMarkerMoved); the other windows' markers are followed through SyncLine/SyncStatic.
 // Readouts use the plot's current axis captions and the window's X and Y formats, each number with the
-// decimals of its column in the window's table and export (ColumnText); the status bar shows "<Y axis
-// caption> = <y>". Every placing of a marker, by a click here or by following another window, writes the
-// readout anew from both markers as they stand; the distance "d<X>" is given only while the static marker
-// shows. A window may add a pair of horizontal markers on the left axis, set instead of the vertical ones
-// while a check button is down.
+// decimals of its column in the window's table and export (ColumnText; PartTable: of the part of the
+// line the table shows); the status bar shows "<Y axis caption> = <y>". Every placing of a marker, by
+// a click here or by following another window, writes the readout anew from both markers as they
+// stand; the distance "d<X>" is given only while the static marker shows. A window may add a pair of
+// horizontal markers on the left axis, set instead of the vertical ones while a check button is down.
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -49,6 +49,11 @@ public:
     bool MarginReset = false;
     // The reset's readout gives X at the moving marker's sample rather than at the marker's position.
     bool MarginAtSample = false;
+    // The window's table and export are the part of the line tStreamExport::MarkedOrBounded writes (the
+    // marked samples, or those between the markers): while the moving marker shows, the readouts and the
+    // status line write each number with the decimals its column has in that part. Otherwise, and while
+    // the marker is hidden, with those of the whole line.
+    bool PartTable = false;
     // Runs after every placement by the mouse.
     std::function<void()> OnPlaced;
     // The Y values' readout format, where the quantity shown decides it; none: the window's Y format.
@@ -103,6 +108,11 @@ public:
     static QString ColumnText(const Tsp_XYDataSeries* line, bool x, const QString& format, double value);
     // ColumnText of that column as a readout's way of writing numbers.
     static tNumberText Column(const Tsp_XYDataSeries* line, bool x);
+    // A number of the line's X (x) or Y column as the window's table writes it: ColumnText, or with
+    // PartTable and the moving marker shown, with the decimals of that column in the part the table
+    // shows. Then that as a readout's way of writing numbers.
+    QString TableText(bool x, const QString& format, double value) const;
+    tNumberText TableNumbers(bool x) const;
     // A readout's time lines: "<X> = <x>", then "\r\nd<X> = <|x − fixed's position|>" while fixed shows
     // (none when fixed is null).
     static QString TimeLines(const QString& xCaption, const QString& xFormat, double x,

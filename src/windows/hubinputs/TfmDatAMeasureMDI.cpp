@@ -65,6 +65,8 @@ tSingleLine::tLook Look() {
 TfmDatAMeasureMDI::TfmDatAMeasureMDI(QWidget* owner) : TfmDatMeasureMDI(owner), tSingleLine(this, Look()) {
     setObjectName(QStringLiteral("fmDatAMeasureMDI"));
     CreateComponents();
+    // The window's table is every sample of the line.
+    Markers.PartTable = false;
     using W = TfmDatAMeasureMDI;
     AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
     AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);

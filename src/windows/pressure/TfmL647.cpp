@@ -21,6 +21,8 @@ TfmL647::TfmL647(QWidget* owner) : TfmRateSensor(owner, kPulse) {
     Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
     lbData1->hide();
     SetXLimits(0, 5);
+    // The window's table is the rate line's, each value as the format writes it.
+    Markers.PartTable = false;
 }
 
 void TfmL647::ExportToList(QStringList* lines) {

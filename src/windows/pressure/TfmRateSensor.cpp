@@ -189,7 +189,7 @@ void TfmRateSensor::AddValues(std::vector<double>* values, unsigned char channel
         AdjustXAxis(Line0, Line0->X(n - 1));
         AdjustYAxis(Line0, Line0->Y(n - 1));
         stbPanel0->setText(Plot0->LeftAxis()->ShownCaption() + QStringLiteral(" = ") +
-                           FormatFloat(FFormatY, Line0->Y(n - 1)));
+                           Numbers(Line0, false)(FFormatY, Line0->Y(n - 1)));
         DetectRates();
     }
     if (Line2->Count() > 1) AdjustXAxis(Line2, Line2->X(Line2->Count() - 1));
@@ -281,6 +281,13 @@ void TfmRateSensor::sbAVGClick() {
 
 // ---- markers and readouts ----
 
+tStreamMarkers::tNumberText TfmRateSensor::Numbers(const Tsp_XYLine* line, bool x) const {
+    // The value line, where the window's table is that line's part, as the table writes it; a line the
+    // table does not write, as the format writes each value.
+    if (line == Line0 && Markers.PartTable) return Markers.TableNumbers(x);
+    return &FormatFloat;
+}
+
 void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker* moving,
                               Tsp_LineMarker* fixed, QLabel* label, QLabel* panel, TMouseButton button,
                               int x) {
@@ -295,9 +302,9 @@ void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker
         moving->SetPosition(px);
         moving->SetVisible(true);
         moving->SetTag(k);
-        const QString y = yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, line->Y(k));
+        const QString y = yCaption + QStringLiteral(" = ") + Numbers(line, false)(FFormatY, line->Y(k));
         label->setText(y + QStringLiteral("\r\n") +
-                       tStreamMarkers::TimeLines(xCaption, FFormatX, px, fixed, &FormatFloat));
+                       tStreamMarkers::TimeLines(xCaption, FFormatX, px, fixed, Numbers(line, true)));
         panel->setText(y);
         label->show();
         PostMarkerMoved(moving);
@@ -306,7 +313,7 @@ void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker
         fixed->SetVisible(true);
         fixed->SetTag(k);
         moving->SetVisible(true);
-        label->setText(tStreamMarkers::ReferenceText(xCaption, FFormatX, moving, fixed, &FormatFloat));
+        label->setText(tStreamMarkers::ReferenceText(xCaption, FFormatX, moving, fixed, Numbers(line, true)));
         label->show();
         PostMarkerMoved(fixed);
     }

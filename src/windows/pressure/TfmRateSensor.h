@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "TfmCalibratedSensor.h"
+#include "tStreamMarkers.h"
 
 class QLabel;
 class QSplitter;
@@ -76,6 +77,9 @@ protected:
 
 private:
     void CreateComponents();
+    // How the readouts and the status panel write a line's X (x) or Y numbers: as the window's table
+    // writes that line's column.
+    tStreamMarkers::tNumberText Numbers(const Tsp_XYLine* line, bool x) const;
     void PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker* moving, Tsp_LineMarker* fixed,
                    QLabel* label, QLabel* panel, TMouseButton button, int x);
     bool Crossing(int k, double level, int* c, int* p) const;

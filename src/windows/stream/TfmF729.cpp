@@ -15,6 +15,8 @@ TfmF729::TfmF729(QWidget* owner, const QString& yCaption)
     : TfmStreamWindow(owner, {yCaption, tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
     setObjectName(QStringLiteral("fmF729"));
     Markers.MarginReset = true;
+    // The window's table is its marked samples, or those between the markers (ExportMarked).
+    Markers.PartTable = true;
     TPointAttr points = Line0->PointAttr();
     points.Kind = ptEllipse;
     points.Width = points.Height = 7;
