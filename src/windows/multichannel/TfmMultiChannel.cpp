@@ -395,7 +395,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
     for (tMultiSensorInfo& c : FChannels) {
         c.Label->hide();
         c.Label->setParent(stbData);
-        c.Line->SetLegend(c.GetLegend());
+        c.Line->SetLegend(c.LegendParts());
     }
     LayoutChannelLabels();
 }
@@ -629,7 +629,7 @@ void TfmMultiChannel::RefreshReadouts() {
 void TfmMultiChannel::RebuildLegend(int channel) {
     if (channel < 0 || channel >= static_cast<int>(FChannels.size())) return;
     const tMultiSensorInfo& c = FChannels[static_cast<size_t>(channel)];
-    if (c.Line) c.Line->SetLegend(c.GetLegend());
+    if (c.Line) c.Line->SetLegend(c.LegendParts());
 }
 
 // ---- a fixed table's start-up and channel choice ----
