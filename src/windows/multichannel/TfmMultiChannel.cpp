@@ -144,6 +144,7 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
     for (const tFixedChannel& f : table) {
         tMultiSensorInfo record;
         record.Name = QString::fromUtf8(f.name);
+        record.OwnName = true;
         record.Units = QString::fromUtf8(f.units);
         record.OwnCaption = true;
         record.Min = f.min;

@@ -15,7 +15,7 @@ QString tMultiSensorInfo::GetLegend() const {
 }
 
 QList<Tsp_XYDataSeries::LegendPart> tMultiSensorInfo::LegendParts() const {
-    return {Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")), {Name, OwnCaption},
+    return {Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")), {Name, OwnName},
             Tsp_XYDataSeries::WrittenText(QStringLiteral(" [") + FormatFloat(Format, Min) + QStringLiteral(" .. ") +
                                           FormatFloat(Format, Max) + QStringLiteral("]"))};
 }

@@ -30,11 +30,13 @@ struct tMultiSensorInfo {
     bool PointTaken = false;
     // Caption and Units are the program's own (a fixed table's, a motion block's), not the device's.
     bool OwnCaption = false;
+    // Name is the program's own (a fixed table's, a motion block's), not the device's.
+    bool OwnName = false;
 
     // " Name [Min .. Max]", the scale ends in Format.
     QString GetLegend() const;
-    // The same legend as a line's parts: the name the program's own where the caption is (shown in the
-    // active language), the device's as written; the scale written in.
+    // The same legend as a line's parts: the program's own name shown in the active language, the
+    // device's as written; the scale written in.
     QList<Tsp_XYDataSeries::LegendPart> LegendParts() const;
     // Name, or "Name, Units".
     QString GetCaption() const;
