@@ -135,7 +135,7 @@ void Tsp_XYDataSeries::SetLegend(const QList<LegendPart>& parts) {
     if (kept == legend_parts_) return;
     legend_parts_ = kept;
     legend_.clear();
-    for (const LegendPart& part : parts) legend_ += part.Text;
+    for (const LegendPart& part : kept) legend_ += part.Text;
     shown_valid_ = false;
     Changed();
 }
