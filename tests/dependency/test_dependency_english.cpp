@@ -113,7 +113,8 @@ Shown ShownByTwoTemperatures() {
     QTest::mouseClick(tt.Plot0, Qt::LeftButton, {}, QPoint(tt.Plot0->BottomAxis()->PixelFromValue(5), 50));
     return {tt.windowTitle(),
             {TipOf(&tt, "tbExportTable"), TipOf(&tt, "tbExportPicture")},
-            tt.Line0->ShownLegend() + u'|' + tt.Line1->ShownLegend(), tt.Line0->Legend() + u'|' + tt.Line1->Legend()};
+            tt.Line0->ShownLegend() + u'|' + tt.Line1->ShownLegend(),
+            tt.Line0->Legend() + u'|' + tt.Line1->Legend()};
 }
 
 // What the two windows show in one language: the induction window's title, tips and the status line's

@@ -170,7 +170,8 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
          "a, м/с^2", "t, с", "a, m/s^2", "t, s",
          "ax, m/s^2 = -2.68\r\nay, m/s^2 = 0\r\naz, m/s^2 = 0\r\na, m/s^2 = 2.68\r\nt, s = 0.02",
          "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t",
-         "X - Координата|Y - Координата|Z - Координата|Сумма|", "X coordinate|Y coordinate|Z coordinate|Sum|"},
+         "X - Координата|Y - Координата|Z - Координата|Сумма|",
+         "X coordinate|Y coordinate|Z coordinate|Sum|"},
         // The gyroscope's lines name their values at the marker in their legends; the export's column
         // titles take the names the lines keep.
         {"R777",
@@ -189,9 +190,11 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
          "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t",
          "X - Координата=-2.68|Y - Координата=0|Z - Координата=0|Сумма=2.68|Угл. скорость X=0.3|"
          "Угл. скорость Y=1|Угл. скорость Z=0.5|",
-         "X coordinate=-2.68|Y coordinate=0|Z coordinate=0|Sum=2.68|Angular velocity X=0.3|Angular velocity Y=1|"
+         "X coordinate=-2.68|Y coordinate=0|Z coordinate=0|Sum=2.68|Angular velocity X=0.3|Angular velocity "
+         "Y=1|"
          "Angular velocity Z=0.5|",
-         "t, с\tax, м/с^2\tay, м/с^2\taz, м/с^2\ta, м/с^2\tУгл. скорость X\tУгл. скорость Y\tУгл. скорость Z"},
+         "t, с\tax, м/с^2\tay, м/с^2\taz, м/с^2\ta, м/с^2\tУгл. скорость X\tУгл. скорость Y\tУгл. скорость "
+         "Z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -234,7 +237,8 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
         EXPECT_EQ(ru.legendBox.isNull(), ru.legendsKept.isEmpty());
         if (!ru.legendBox.isNull()) {
             EXPECT_TRUE(en.legendBox != ru.legendBox) << "the legend box was not painted anew";
-            EXPECT_TRUE(run.russianAgain.legendBox == ru.legendBox) << "the legend box did not show Russian again";
+            EXPECT_TRUE(run.russianAgain.legendBox == ru.legendBox)
+                << "the legend box did not show Russian again";
         }
         if (run.russianAgain.plot.size() == ru.plot.size()) {
             EXPECT_TRUE(run.russianAgain.plot == ru.plot) << "the plot did not show Russian again";

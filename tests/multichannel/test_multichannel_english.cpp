@@ -47,9 +47,10 @@ TEST(MultiChannelLegendsEnglish, TheChannelsOwnNamesShowInEnglish) {
     EXPECT_EQ(shown.join(u'|').toStdString(),
               " Temperature [0 .. 100]| Pressure [0 .. 100]| Acidity (pH) [0 .. 100]| Illuminance [0 .. 100]|"
               " Relative humidity [0 .. 100]");
-    EXPECT_EQ(kept.join(u'|').toStdString(),
-              " Температура [0 .. 100]| Давление [0 .. 100]| Кислотность (pH) [0 .. 100]| Освещенность [0 .. 100]|"
-              " Отн. влажность [0 .. 100]");
+    EXPECT_EQ(
+        kept.join(u'|').toStdString(),
+        " Температура [0 .. 100]| Давление [0 .. 100]| Кислотность (pH) [0 .. 100]| Освещенность [0 .. 100]|"
+        " Отн. влажность [0 .. 100]");
 }
 
 }  // namespace

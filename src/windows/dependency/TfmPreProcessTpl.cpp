@@ -255,16 +255,16 @@ void TfmPreProcessTpl::OnMeasureStart() {
     // in the active language; the quantities' symbols, as the captions and labels name them, are shown
     // so too where a caption is the program's own.
     using Part = Tsp_XYDataSeries::LegendPart;
-    const auto symbolOf = [](const QString& caption, bool own) {
-        return Part{CaptionSymbol(caption), own};
-    };
+    const auto symbolOf = [](const QString& caption, bool own) { return Part{CaptionSymbol(caption), own}; };
     const Tsp_Axis* bottom = Plot0->BottomAxis();
     const Part xSymbol = symbolOf(bottom->Caption(), !bottom->CaptionAsWritten());
     const bool keep = tContinueCurve::IsOn();
     const auto legend = [&xSymbol](const Part& ySymbol) {
         return QList<Part>{Tsp_XYDataSeries::OwnText(QStringLiteral("Зависимость")),
-                           Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")), ySymbol,
-                           Tsp_XYDataSeries::WrittenText(QStringLiteral("(")), xSymbol,
+                           Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")),
+                           ySymbol,
+                           Tsp_XYDataSeries::WrittenText(QStringLiteral("(")),
+                           xSymbol,
                            Tsp_XYDataSeries::WrittenText(QStringLiteral(")"))};
     };
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
@@ -311,8 +311,8 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
     using Part = Tsp_XYDataSeries::LegendPart;
     const Part bottom = Tsp_XYDataSeries::CaptionOf(Plot0->BottomAxis());
     const auto legend = [&](const Part& quantity, double y) {
-        return QList<Part>{quantity, Tsp_XYDataSeries::WrittenText(u'=' + F3(y) + QStringLiteral("    ")), bottom,
-                           Tsp_XYDataSeries::WrittenText(u'=' + dx)};
+        return QList<Part>{quantity, Tsp_XYDataSeries::WrittenText(u'=' + F3(y) + QStringLiteral("    ")),
+                           bottom, Tsp_XYDataSeries::WrittenText(u'=' + dx)};
     };
     const int index = LineMarker0->Tag();
     if (Normalised()) {
@@ -323,7 +323,8 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
             for (Tsp_XYLine* curve : CurvesOf(l)) {
                 // A curve shorter than the marked index has no value there.
                 if (index < 0 || index >= curve->Count()) continue;
-                curve->SetLegend(legend(Tsp_XYDataSeries::WrittenText(name), Denormalised(curve, curve->Y(index))));
+                curve->SetLegend(
+                    legend(Tsp_XYDataSeries::WrittenText(name), Denormalised(curve, curve->Y(index))));
             }
         }
     } else if (Tsp_XYLine* line = Line0(); line && index >= 0 && index < line->Count()) {

@@ -139,7 +139,8 @@ void TfmTT::UpdateLegends() {
     const auto legend = [&](const char* temperature, const Tsp_XYLine* line) {
         return QList<Tsp_XYDataSeries::LegendPart>{
             Tsp_XYDataSeries::WrittenText(QString::fromUtf8(temperature) +
-                                          FormatFloat(QStringLiteral("0.0"), line->Y(index)) + QStringLiteral("  ")),
+                                          FormatFloat(QStringLiteral("0.0"), line->Y(index)) +
+                                          QStringLiteral("  ")),
             Tsp_XYDataSeries::OwnText(QStringLiteral("t, с")), Tsp_XYDataSeries::WrittenText(u'=' + dx)};
     };
     if (index >= 0 && index < Line0->Count()) Line0->SetLegend(legend("t1,°C=", Line0));

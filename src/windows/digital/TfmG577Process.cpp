@@ -212,7 +212,8 @@ void TfmG577Process::LoadCounts(const QStringList& lines) {
     mean->SetPosition(static_cast<double>(sum) / s + 0.5);
     FCurrentHistogram->SetLegend(
         {Tsp_XYDataSeries::OwnText(QStringLiteral("Среднее")),
-         Tsp_XYDataSeries::WrittenText(QStringLiteral(" = ") + FormatFloat(QStringLiteral("0.0"), mean->Position() - 0.5))});
+         Tsp_XYDataSeries::WrittenText(QStringLiteral(" = ") +
+                                       FormatFloat(QStringLiteral("0.0"), mean->Position() - 0.5))});
 
     tsChartResize();
     FCurrentHistogram = FCurrentHistogram == hist0 ? hist1 : hist0;

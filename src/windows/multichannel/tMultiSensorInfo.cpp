@@ -15,9 +15,11 @@ QString tMultiSensorInfo::GetLegend() const {
 }
 
 QList<Tsp_XYDataSeries::LegendPart> tMultiSensorInfo::LegendParts() const {
-    return {Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")), {Name, OwnName},
-            Tsp_XYDataSeries::WrittenText(QStringLiteral(" [") + FormatFloat(Format, Min) + QStringLiteral(" .. ") +
-                                          FormatFloat(Format, Max) + QStringLiteral("]"))};
+    return {Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")),
+            {Name, OwnName},
+            Tsp_XYDataSeries::WrittenText(QStringLiteral(" [") + FormatFloat(Format, Min) +
+                                          QStringLiteral(" .. ") + FormatFloat(Format, Max) +
+                                          QStringLiteral("]"))};
 }
 
 QString tMultiSensorInfo::GetCaption() const {
