@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "StringTable.h"
 #include "Tsp_XYPlot.h"
 
 struct Tsp_XYDataSeries::XYThinning {
@@ -115,9 +116,40 @@ void Tsp_XYDataSeries::SetActive(bool on) {
 }
 
 void Tsp_XYDataSeries::SetLegend(const QString& text) {
-    if (text == legend_) return;
-    legend_ = text;
+    SetLegend(QList<LegendPart>{OwnText(text)});
+}
+
+void Tsp_XYDataSeries::SetWrittenLegend(const QString& text) {
+    SetLegend(QList<LegendPart>{WrittenText(text)});
+}
+
+Tsp_XYDataSeries::LegendPart Tsp_XYDataSeries::CaptionOf(const Tsp_Axis* axis) {
+    if (!axis) return {};
+    return {axis->Caption(), !axis->CaptionAsWritten()};
+}
+
+void Tsp_XYDataSeries::SetLegend(const QList<LegendPart>& parts) {
+    QList<LegendPart> kept;
+    for (const LegendPart& part : parts)
+        if (!part.Text.isEmpty()) kept << part;
+    if (kept == legend_parts_) return;
+    legend_parts_ = kept;
+    legend_.clear();
+    for (const LegendPart& part : kept) legend_ += part.Text;
+    shown_valid_ = false;
     Changed();
+}
+
+QString Tsp_XYDataSeries::ShownLegend() const {
+    const unsigned generation = StrGeneration();
+    if (!shown_valid_ || generation != shown_generation_) {
+        shown_legend_.clear();
+        for (const LegendPart& part : legend_parts_)
+            shown_legend_ += part.Own ? Tsp_Axis::ShownCaptionOf(part.Text) : part.Text;
+        shown_generation_ = generation;
+        shown_valid_ = true;
+    }
+    return shown_legend_;
 }
 
 void Tsp_XYDataSeries::SetLineAttr(const TLineAttr& a) {
@@ -226,6 +258,8 @@ void Tsp_XYDataSeries::AssignSeriesSettings(const Tsp_XYDataSeries& s) {
     y_axis_ = s.y_axis_;
     active_ = s.active_;
     legend_ = s.legend_;
+    legend_parts_ = s.legend_parts_;
+    shown_valid_ = false;
     tag_ = s.tag_;
     line_ = s.line_;
     OnDrawCustomPoint = s.OnDrawCustomPoint;

@@ -3,6 +3,7 @@
 // axes (left or right). Without a plot it is a plain point store. Points stay in insertion order;
 // reading outside the points gives 0. Where X grows, a redraw draws at most four corners per pixel
 // column, found from the store's summaries.
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QPolygonF>
@@ -51,8 +52,31 @@ public:
 
     bool Active() const { return active_; }  // inactive: not drawn, not in the legend, keeps points
     void SetActive(bool on);
+    // The legend as the program and the settings give it: exports, the clipboard, reports and state
+    // files carry this text whatever the interface language.
     QString Legend() const { return legend_; }
+    // The program's own legend, as the sources write it.
     void SetLegend(const QString& text);
+    // A legend a scenario, a device or a person wrote (their names, units and symbols): shown as
+    // written in every language.
+    void SetWrittenLegend(const QString& text);
+    // A part of a legend put together from several: the program's own words, shown in the active
+    // language where the string table has them, or a text written into them (a number, a name a
+    // person typed, a written caption), shown as it is.
+    struct LegendPart {
+        QString Text;
+        bool Own = true;
+        bool operator==(const LegendPart&) const = default;
+    };
+    static LegendPart OwnText(const QString& text) { return {text, true}; }
+    static LegendPart WrittenText(const QString& text) { return {text, false}; }
+    // An axis's caption as a part: the program's own or written, as the axis holds it.
+    static LegendPart CaptionOf(const Tsp_Axis* axis);
+    // A legend of parts: Legend() is their texts one after another.
+    void SetLegend(const QList<LegendPart>& parts);
+    // The legend a person reads in the plot's legend box and in the lists that name the lines: its
+    // own parts in the active language, the written ones as they are.
+    QString ShownLegend() const;
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
     TLineAttr LineAttr() const { return line_; }
@@ -232,6 +256,11 @@ private:
     Tsp_Axis::TAxisKind y_axis_ = Tsp_Axis::akLeft;
     bool active_ = true;
     QString legend_;
+    QList<LegendPart> legend_parts_;
+    // The shown legend worked out last, and the string table's generation it was worked out from.
+    mutable QString shown_legend_;
+    mutable unsigned shown_generation_ = 0;
+    mutable bool shown_valid_ = false;
     int tag_ = 0;
     TLineAttr line_;
     int lock_ = 0;

@@ -48,6 +48,10 @@ QString tLineArea::Text() const {
     return FormatSignificant(3, sum_);
 }
 
+QString tLineArea::LegendWord() {
+    return QStringLiteral("Площадь");
+}
+
 QString tLineArea::Legend() const {
-    return QStringLiteral("Площадь = ") + Text();
+    return LegendWord() + QStringLiteral(" = ") + Text();
 }

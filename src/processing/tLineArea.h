@@ -23,7 +23,9 @@ public:
     double Sum() const { return sum_; }
     // The sum with three significant digits ("0" below 1e-6).
     QString Text() const;
-    // "Площадь = " and the text.
+    // The legend's word, the program's own: "Площадь".
+    static QString LegendWord();
+    // The legend's word, " = " and the text.
     QString Legend() const;
     const std::vector<QPointF>& Hatch() const { return hatch_; }
 

@@ -2,7 +2,7 @@
 // English mode for a test of windows: the program's English language file, laid into the test's own
 // program folder, made the active language for the fixture's life; and every text a person reads in
 // a window and its parts (titles, captions, tips, tabs, column titles, actions, the plots' axis
-// captions as they show), to look for Russian left in it.
+// captions and their active lines' legends as they show), to look for Russian left in it.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -22,6 +22,7 @@
 #include "Cp1251.h"
 #include "TestFolder.h"
 #include "Tsp_Axis.h"
+#include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "tLanguageManager.h"
 
@@ -85,6 +86,10 @@ inline QStringList ScreenTexts(QWidget* window) {
             for (const Tsp_Axis* axis :
                  {plot->LeftAxis(), plot->BottomAxis(), plot->RightAxis(), plot->TopAxis()})
                 add(w, "axis caption", axis->ShownCaption());
+        if (auto* plot = qobject_cast<Tsp_XYPlot*>(w))
+            for (int i = 0; i < plot->SeriesCount(); ++i)
+                if (const Tsp_XYDataSeries* line = plot->Series(i); line && line->Active())
+                    add(w, "legend", line->ShownLegend());
     }
     for (const QAction* a : window->findChildren<QAction*>()) addAction(a);
     return texts;

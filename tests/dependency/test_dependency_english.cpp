@@ -33,7 +33,11 @@ TEST(DependencyEnglish, TheWindowAndItsSetUpSpeakEnglish) {
     EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Dependency"));
     w.OnMeasureStart();
-    EXPECT_EQ(w.findChild<Tsp_XYLine*>(QStringLiteral("Line0"))->Legend(), QStringLiteral("Dependency U(I)"));
+    // The legend shows its word in English; the legend the line keeps, which the exports and the state
+    // carry, stays as the program writes it.
+    const Tsp_XYLine* line0 = w.findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    EXPECT_EQ(line0->ShownLegend(), QStringLiteral("Dependency U(I)"));
+    EXPECT_EQ(line0->Legend(), QStringLiteral("Зависимость U(I)"));
 
     TfmPreProcessSetup setup(&w);
     setup.show();
@@ -82,6 +86,7 @@ struct Shown {
     QString title;
     QStringList tips;
     QString readout;
+    QString kept;  // the two-temperature window's legends as its lines keep them
 };
 
 Shown ShownByInduction() {
@@ -92,7 +97,8 @@ Shown ShownByInduction() {
     return {bx.windowTitle(),
             {TipOf(&bx, "tbDropLine"), TipOf(&bx, "tbClearLines"), TipOf(&bx, "tbExportTable"),
              TipOf(&bx, "tbExportPicture")},
-            bx.StatusBar1->currentMessage()};
+            bx.StatusBar1->currentMessage(),
+            {}};
 }
 
 Shown ShownByTwoTemperatures() {
@@ -107,6 +113,7 @@ Shown ShownByTwoTemperatures() {
     QTest::mouseClick(tt.Plot0, Qt::LeftButton, {}, QPoint(tt.Plot0->BottomAxis()->PixelFromValue(5), 50));
     return {tt.windowTitle(),
             {TipOf(&tt, "tbExportTable"), TipOf(&tt, "tbExportPicture")},
+            tt.Line0->ShownLegend() + u'|' + tt.Line1->ShownLegend(),
             tt.Line0->Legend() + u'|' + tt.Line1->Legend()};
 }
 
@@ -135,6 +142,8 @@ void ExpectShown(const Expected& e) {
     EXPECT_EQ(temperatures.title.toStdString(), e.temperaturesTitle);
     EXPECT_EQ(temperatures.tips.join(u'|').toStdString(), e.temperaturesTips);
     EXPECT_EQ(temperatures.readout.count(QString::fromUtf8(e.time)), 2) << temperatures.readout.toStdString();
+    // The exports take the legends as the lines keep them: as the program writes them in either language.
+    EXPECT_EQ(temperatures.kept.count(QStringLiteral("  t, с=")), 2) << temperatures.kept.toStdString();
     if (tLanguageManager::Instance().LanguageID() != 1049) {
         EXPECT_FALSE(RussianLetters(induction.readout)) << induction.readout.toStdString();
         EXPECT_FALSE(RussianLetters(temperatures.readout)) << temperatures.readout.toStdString();

@@ -1,9 +1,9 @@
-// The plots' axis captions and the interface language, on windows of several families with a run
-// measured and a marker placed: in Russian the captions, the readouts that quote them and the export
-// read as the program writes them; switched to English while the window is open, the plot shows its
-// captions in English at once and the readouts quote them so, while the caption the axis keeps, and
-// with it the export's column titles, stays byte for byte as in Russian; switched back, the plot shows
-// the Russian captions again.
+// The plots' axis captions, their lines' legends and the interface language, on windows of several
+// families with a run measured and a marker placed: in Russian the captions, the legends, the readouts
+// that quote them and the export read as the program writes them; switched to English while the window
+// is open, the plot shows its captions and its legend box in English at once and the readouts quote them
+// so, while the caption the axis keeps and the legend the line keeps, and with them the export's column
+// titles, stay byte for byte as in Russian; switched back, the plot shows the Russian texts again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,10 +18,13 @@
 #include "SeparatorScope.h"
 #include "TfmG947.h"
 #include "TfmR747.h"
+#include "TfmR777.h"
 #include "TfmV047.h"
 #include "TfmV647.h"
 #include "Tsp_Axis.h"
+#include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
+#include "tLegendBox.h"
 
 namespace {
 
@@ -30,8 +33,10 @@ struct Seen {
     QString left, bottom;          // the plot's axis captions as shown
     QString leftKept, bottomKept;  // as the axes keep them
     QString readout, status;       // after a left click at the marked time
+    QString legends, legendsKept;  // the active lines' legends as shown and as kept, "|" after each
     QStringList exported;          // the export's lines
     QImage plot;
+    QImage legendBox;  // the plot's legend box as painted; null where none is drawn
 };
 
 // A window of class W for a sensor of the model, a run measured, and the plot read in Russian, in
@@ -86,8 +91,15 @@ Switched RunWindow(const char* model, const std::map<QString, QString>& replies,
         w->Plot0->OnMouseUp(w->Plot0, mbLeft, {}, bottom->PixelFromValue(clickAt), 10);
         s.readout = w->lbData->text();
         s.status = w->stbData->currentMessage();
+        for (int i = 0; i < w->Plot0->SeriesCount(); ++i)
+            if (const Tsp_XYDataSeries* line = w->Plot0->Series(i);
+                line && line->Active() && !line->Legend().isEmpty()) {
+                s.legends += line->ShownLegend() + u'|';
+                s.legendsKept += line->Legend() + u'|';
+            }
         w->ExportToList(&s.exported);
         s.plot = w->Plot0->grab().toImage();
+        if (const QRect box = tLegendBox::ShownAt(w->Plot0); !box.isNull()) s.legendBox = s.plot.copy(box);
         return s;
     };
     Switched run;
@@ -112,6 +124,11 @@ struct Case {
     const char* bottomEnglish;
     const char* readoutEnglish;
     const char* statusEnglish;
+    // The active lines' legends as kept (in either language) and as shown in English, "|" after each.
+    const char* legendsKept = "";
+    const char* legendsEnglish = "";
+    // The export's column titles where they quote the legends.
+    const char* exportedTitles = nullptr;
 };
 
 }  // namespace
@@ -152,7 +169,32 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
          },
          "a, м/с^2", "t, с", "a, m/s^2", "t, s",
          "ax, m/s^2 = -2.68\r\nay, m/s^2 = 0\r\naz, m/s^2 = 0\r\na, m/s^2 = 2.68\r\nt, s = 0.02",
-         "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t"},
+         "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t",
+         "X - Координата|Y - Координата|Z - Координата|Сумма|",
+         "X coordinate|Y coordinate|Z coordinate|Sum|"},
+        // The gyroscope's lines name their values at the marker in their legends; the export's column
+        // titles take the names the lines keep.
+        {"R777",
+         [] {
+             return RunWindow<TfmR777>("R777", {},
+                                       {{0.6, 3, -2.68, 1.5},
+                                        {0.8, 4, 0, 2},
+                                        {0, 0, 0, 0},
+                                        {0.1, 0.2, 0.3, 0.4},
+                                        {1, 1, 1, 1},
+                                        {-0.5, 0, 0.5, 1}},
+                                       10000, 0.04, 0.02);
+         },
+         "a, м/с^2", "t, с", "a, m/s^2", "t, s",
+         "ax, m/s^2 = -2.68\r\nay, m/s^2 = 0\r\naz, m/s^2 = 0\r\na, m/s^2 = 2.68\r\nt, s = 0.02",
+         "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t",
+         "X - Координата=-2.68|Y - Координата=0|Z - Координата=0|Сумма=2.68|Угл. скорость X=0.3|"
+         "Угл. скорость Y=1|Угл. скорость Z=0.5|",
+         "X coordinate=-2.68|Y coordinate=0|Z coordinate=0|Sum=2.68|Angular velocity X=0.3|Angular velocity "
+         "Y=1|"
+         "Angular velocity Z=0.5|",
+         "t, с\tax, м/с^2\tay, м/с^2\taz, м/с^2\ta, м/с^2\tУгл. скорость X\tУгл. скорость Y\tУгл. скорость "
+         "Z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -176,12 +218,28 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
         EXPECT_TRUE(ru.exported.front().startsWith(QStringLiteral("t, с\t")))
             << ru.exported.front().toStdString();
         EXPECT_EQ(en.exported, ru.exported);
+        if (c.exportedTitles) {
+            EXPECT_EQ(ru.exported.front().toStdString(), c.exportedTitles);
+        }
         // The plot painted anew with the switch, and back as it was with the return to Russian.
         EXPECT_TRUE(en.plot != ru.plot) << "the plot was not painted anew";
         EXPECT_EQ(run.russianAgain.left, ru.left);
         EXPECT_EQ(run.russianAgain.bottom, ru.bottom);
         EXPECT_EQ(run.russianAgain.readout, ru.readout);
         EXPECT_EQ(run.russianAgain.exported, ru.exported);
+        // The legends: kept as the program writes them in either language, shown in English; the
+        // legend box painted anew with the switch, and back as it was with the return to Russian.
+        EXPECT_EQ(ru.legendsKept.toStdString(), c.legendsKept);
+        EXPECT_EQ(ru.legends, ru.legendsKept);
+        EXPECT_EQ(en.legendsKept, ru.legendsKept);
+        EXPECT_EQ(en.legends.toStdString(), c.legendsEnglish);
+        EXPECT_EQ(run.russianAgain.legends, ru.legends);
+        EXPECT_EQ(ru.legendBox.isNull(), ru.legendsKept.isEmpty());
+        if (!ru.legendBox.isNull()) {
+            EXPECT_TRUE(en.legendBox != ru.legendBox) << "the legend box was not painted anew";
+            EXPECT_TRUE(run.russianAgain.legendBox == ru.legendBox)
+                << "the legend box did not show Russian again";
+        }
         if (run.russianAgain.plot.size() == ru.plot.size()) {
             EXPECT_TRUE(run.russianAgain.plot == ru.plot) << "the plot did not show Russian again";
         }

@@ -4,6 +4,7 @@
 #include "SensorWindowEnglish.h"
 #include "TfmW747.h"
 #include "TfmW749.h"
+#include "Tsp_XYLine.h"
 
 namespace {
 
@@ -27,5 +28,29 @@ INSTANTIATE_TEST_SUITE_P(Models, MultiChannelWindowEnglish,
                          [](const testing::TestParamInfo<SensorWindowCase>& info) {
                              return std::string(info.param.model);
                          });
+
+// Started, a combined sensor's lines name its channels in their legends: its own channel names in
+// English and the scales as the device gives them, while the legends the lines keep stay as the
+// program writes them.
+TEST(MultiChannelLegendsEnglish, TheChannelsOwnNamesShowInEnglish) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    EnglishWindowBench bench(WindowOf<TfmW747>("W747"));
+    auto* w = static_cast<TfmW747*>(bench.window);
+    w->Init();
+    QApplication::processEvents();
+    QStringList shown, kept;
+    for (const tMultiSensorInfo& c : w->FChannels) {
+        shown << c.Line->ShownLegend();
+        kept << c.Line->Legend();
+    }
+    EXPECT_EQ(shown.join(u'|').toStdString(),
+              " Temperature [0 .. 100]| Pressure [0 .. 100]| Acidity (pH) [0 .. 100]| Illuminance [0 .. 100]|"
+              " Relative humidity [0 .. 100]");
+    EXPECT_EQ(
+        kept.join(u'|').toStdString(),
+        " Температура [0 .. 100]| Давление [0 .. 100]| Кислотность (pH) [0 .. 100]| Освещенность [0 .. 100]|"
+        " Отн. влажность [0 .. 100]");
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 // speak English.
 #include <gtest/gtest.h>
 
+#include "ActionList.h"
 #include "SensorWindowEnglish.h"
 #include "TfmD047.h"
 #include "TfmD147.h"
@@ -10,6 +11,8 @@
 #include "TfmD947.h"
 #include "TfmF647.h"
 #include "TfmL647.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
 
 namespace {
 
@@ -37,6 +40,28 @@ INSTANTIATE_TEST_SUITE_P(Models, PressureWindowEnglish,
 TEST(PressureBoxesEnglish, TheBoxesTheWindowsButtonsOpenSpeakEnglish) {
     EnglishMode english;
     ExpectEnglishBoxes({{WindowOf<TfmF647>("F647"), "sbAVG"}, {WindowOf<TfmD947>("D947"), "tlbCalcButton"}});
+}
+
+// The flow window's area between the markers, worked out in English mode: its legend shows the
+// program's word in English and the number as worked out, while the legend the line keeps stays as the
+// program writes it.
+TEST(PressureLegendsEnglish, TheAreasLegendShowsItsWordInEnglish) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    EnglishWindowBench bench(WindowOf<TfmD147>("D147"));
+    auto* w = static_cast<TfmD147*>(bench.window);
+    w->OnMeasureStart();
+    for (int i = 0; i <= 5; ++i) w->Line0->AddXY(i, 2);
+    w->OnMeasureStop();
+    w->LineMarker0->SetVisible(true);
+    w->LineMarker0->SetTag(4);
+    w->StaticMarker0->SetVisible(true);
+    w->StaticMarker0->SetTag(1);
+    ASSERT_TRUE(w->alCalc->Trigger(w->acToolsIntegral));
+    EXPECT_EQ(w->Line1->ShownLegend(), QStringLiteral("Area = 6"));
+    EXPECT_EQ(w->Line1->Legend(), QStringLiteral("Площадь = 6"));
+    const QStringList russian = Except(RussianOnScreen(w), kCalibratedFormParts);
+    EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
 }
 
 }  // namespace

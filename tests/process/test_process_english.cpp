@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTabWidget>
 
+#include "ActionList.h"
 #include "EnglishMode.h"
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
@@ -114,4 +115,33 @@ TEST(ProcessEnglish, TheSecondTablesAndTheLinearizationDialogSpeakEnglish) {
     w->dbgeTableTitleBtnClick(w->dbgeTable->Columns(1));
     EXPECT_EQ(title, QStringLiteral("Linearization type"));
     EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+}
+
+// A chart's area, worked out as a person asks for it: the legend shows the program's word in English
+// and the number as worked out; the legend the line keeps, which the state carries, stays as the
+// program writes it, and a return to Russian shows that again.
+TEST(ProcessEnglish, TheAreasLegendShowsItsWordInTheLanguageInUse) {
+    auto w = LoadProcess({QStringList{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                                      "Chart0_Points_X=X", "Chart0_Points_Y=Y", "Chart0_X_Min=0",
+                                      "Chart0_X_Max=10", "Chart0_CalcSum=1"},
+                          FloatFields({"X", "Y"})});
+    for (const std::vector<double>& point : {std::vector<double>{0, 0}, {1, 2}, {2, 2}})
+        AddRecord(w->jvmdTable, point);
+    w->pcProcess->setCurrentWidget(w->tsChart);
+    w->show();
+    QApplication::processEvents();
+    const auto* line = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Line0")));
+    ASSERT_NE(line, nullptr);
+    {
+        EnglishMode english;
+        ASSERT_TRUE(english.Active());
+        w->alMain->updateAll();
+        ASSERT_TRUE(w->alMain->Trigger(w->acChartCalcSum));
+        EXPECT_EQ(line->ShownLegend(), QStringLiteral("Area = 3.00"));
+        EXPECT_EQ(line->Legend(), QStringLiteral("Площадь = 3.00"));
+        const QStringList russian = RussianTexts(w.get()).filter(QStringLiteral(" legend: "));
+        EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(line->ShownLegend(), QStringLiteral("Площадь = 3.00"));
+    EXPECT_EQ(line->Legend(), QStringLiteral("Площадь = 3.00"));
 }

@@ -13,7 +13,6 @@
 #include <climits>
 
 #include "FormatFloat.h"
-#include "StringTable.h"
 #include "TJvLabel.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -252,16 +251,28 @@ double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int poin
 }
 
 void TfmPreProcessTpl::OnMeasureStart() {
-    const QString xSymbol = CaptionSymbol(Plot0->BottomAxis()->Caption());
-    // The legend's word in the active language (the string table's entry of the window's caption).
-    const QString dependency = ActiveStrOf(QStringLiteral("Зависимость")) + u' ';
+    // The legend's word is the program's own (the string table's entry of the window's caption), shown
+    // in the active language; the quantities' symbols, as the captions and labels name them, are shown
+    // so too where a caption is the program's own.
+    using Part = Tsp_XYDataSeries::LegendPart;
+    const auto symbolOf = [](const QString& caption, bool own) { return Part{CaptionSymbol(caption), own}; };
+    const Tsp_Axis* bottom = Plot0->BottomAxis();
+    const Part xSymbol = symbolOf(bottom->Caption(), !bottom->CaptionAsWritten());
     const bool keep = tContinueCurve::IsOn();
+    const auto legend = [&xSymbol](const Part& ySymbol) {
+        return QList<Part>{Tsp_XYDataSeries::OwnText(QStringLiteral("Зависимость")),
+                           Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")),
+                           ySymbol,
+                           Tsp_XYDataSeries::WrittenText(QStringLiteral("(")),
+                           xSymbol,
+                           Tsp_XYDataSeries::WrittenText(QStringLiteral(")"))};
+    };
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
         if (Normalised()) {
-            if (const TJvLabel* l = LabelOf(line->Tag()))
-                line->SetLegend(dependency + CaptionSymbol(l->text()) + u'(' + xSymbol + u')');
+            if (const TJvLabel* l = LabelOf(line->Tag())) line->SetLegend(legend(symbolOf(l->text(), false)));
         } else {
-            line->SetLegend(dependency + CaptionSymbol(Plot0->LeftAxis()->Caption()) + u'(' + xSymbol + u')');
+            const Tsp_Axis* left = Plot0->LeftAxis();
+            line->SetLegend(legend(symbolOf(left->Caption(), !left->CaptionAsWritten())));
         }
         if (!keep) line->Clear();
     }
@@ -295,7 +306,14 @@ void TfmPreProcessTpl::Plot0MouseUp(Qt::MouseButton button, int x) {
 void TfmPreProcessTpl::UpdateMarkerLegends() {
     const double staticAt = StaticMarker0->Visible() ? StaticMarker0->Position() : 0;
     const QString dx = F3(LineMarker0->Position() - staticAt);
-    const QString bottom = Plot0->BottomAxis()->Caption();
+    // The axes' captions as they hold them (the program's own ones shown in the active language), the
+    // values read at the marker written in.
+    using Part = Tsp_XYDataSeries::LegendPart;
+    const Part bottom = Tsp_XYDataSeries::CaptionOf(Plot0->BottomAxis());
+    const auto legend = [&](const Part& quantity, double y) {
+        return QList<Part>{quantity, Tsp_XYDataSeries::WrittenText(u'=' + F3(y) + QStringLiteral("    ")),
+                           bottom, Tsp_XYDataSeries::WrittenText(u'=' + dx)};
+    };
     const int index = LineMarker0->Tag();
     if (Normalised()) {
         for (const TJvLabel* l : Labels()) {
@@ -305,13 +323,12 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
             for (Tsp_XYLine* curve : CurvesOf(l)) {
                 // A curve shorter than the marked index has no value there.
                 if (index < 0 || index >= curve->Count()) continue;
-                curve->SetLegend(name + u'=' + F3(Denormalised(curve, curve->Y(index))) +
-                                 QStringLiteral("    ") + bottom + u'=' + dx);
+                curve->SetLegend(
+                    legend(Tsp_XYDataSeries::WrittenText(name), Denormalised(curve, curve->Y(index))));
             }
         }
     } else if (Tsp_XYLine* line = Line0(); line && index >= 0 && index < line->Count()) {
-        line->SetLegend(Plot0->LeftAxis()->Caption() + u'=' + F3(line->Y(index)) + QStringLiteral("    ") +
-                        bottom + u'=' + dx);
+        line->SetLegend(legend(Tsp_XYDataSeries::CaptionOf(Plot0->LeftAxis()), line->Y(index)));
     }
     Plot0->Invalidate();
 }

@@ -134,12 +134,17 @@ void TfmTT::UpdateLegends() {
     const QString dx = FormatFloat(
         QStringLiteral("0"), tStreamMarkers::Interval(LineMarker0->Position(), StaticMarker0->Position()));
     const int index = LineMarker0->Tag();
-    // The interval's quantity in the active language, as the time axis shows it.
-    const QString interval = QStringLiteral("  ") + Tsp_Axis::ShownCaptionOf(QStringLiteral("t, с")) + u'=' + dx;
-    if (index >= 0 && index < Line0->Count())
-        Line0->SetLegend(QStringLiteral("t1,°C=") + FormatFloat(QStringLiteral("0.0"), Line0->Y(index)) + interval);
-    if (index >= 0 && index < Line1->Count())
-        Line1->SetLegend(QStringLiteral("t2,°C=") + FormatFloat(QStringLiteral("0.0"), Line1->Y(index)) + interval);
+    // The interval's quantity is the program's own, shown in the active language as the time axis
+    // shows it; the exports keep the legend as written here.
+    const auto legend = [&](const char* temperature, const Tsp_XYLine* line) {
+        return QList<Tsp_XYDataSeries::LegendPart>{
+            Tsp_XYDataSeries::WrittenText(QString::fromUtf8(temperature) +
+                                          FormatFloat(QStringLiteral("0.0"), line->Y(index)) +
+                                          QStringLiteral("  ")),
+            Tsp_XYDataSeries::OwnText(QStringLiteral("t, с")), Tsp_XYDataSeries::WrittenText(u'=' + dx)};
+    };
+    if (index >= 0 && index < Line0->Count()) Line0->SetLegend(legend("t1,°C=", Line0));
+    if (index >= 0 && index < Line1->Count()) Line1->SetLegend(legend("t2,°C=", Line1));
     Plot0->Invalidate();
 }
 

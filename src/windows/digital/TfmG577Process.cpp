@@ -210,8 +210,10 @@ void TfmG577Process::LoadCounts(const QStringList& lines) {
 
     Tsp_LineMarker* mean = FCurrentHistogram == hist0 ? lm0 : lm1;
     mean->SetPosition(static_cast<double>(sum) / s + 0.5);
-    FCurrentHistogram->SetLegend(QStringLiteral("Среднее = ") +
-                                 FormatFloat(QStringLiteral("0.0"), mean->Position() - 0.5));
+    FCurrentHistogram->SetLegend(
+        {Tsp_XYDataSeries::OwnText(QStringLiteral("Среднее")),
+         Tsp_XYDataSeries::WrittenText(QStringLiteral(" = ") +
+                                       FormatFloat(QStringLiteral("0.0"), mean->Position() - 0.5))});
 
     tsChartResize();
     FCurrentHistogram = FCurrentHistogram == hist0 ? hist1 : hist0;
@@ -240,7 +242,7 @@ void TfmG577Process::Plot0DrawEnd(TCanvas& canvas) {
     for (Tsp_SpectrLines* h : {hist0, hist1})
         if (h->Active() && h->Count() > 0) {
             shown.push_back(h);
-            w = std::max(w, canvas.TextWidth(h->Legend()));
+            w = std::max(w, canvas.TextWidth(h->ShownLegend()));
         }
     const int n = static_cast<int>(shown.size());
     if (n == 0) return;
@@ -260,7 +262,7 @@ void TfmG577Process::Plot0DrawEnd(TCanvas& canvas) {
         canvas.Pen = QPen(colour, 1);
         canvas.Rectangle(swatch);
         canvas.Brush = Qt::NoBrush;
-        canvas.TextOut(swatch.left() + swatch.width() + 2, swatch.top(), h->Legend());
+        canvas.TextOut(swatch.left() + swatch.width() + 2, swatch.top(), h->ShownLegend());
         swatch.translate(0, a);
     }
 }

@@ -38,7 +38,7 @@ QRect tLegendBox::Draw(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, 
         Tsp_XYDataSeries* s = plot->Series(i);
         if (!s || !s->Active() || s->Count() == 0 || (textOnly && s->Legend().isEmpty())) continue;
         rows.push_back(s);
-        widest = std::max(widest, canvas.TextWidth(s->Legend()));
+        widest = std::max(widest, canvas.TextWidth(s->ShownLegend()));
     }
     if (rows.empty()) return {};
     const int h = canvas.TextHeight(QStringLiteral("|")) + 2;
@@ -107,7 +107,7 @@ QRect tLegendBox::Draw(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, 
     for (Tsp_XYDataSeries* s : rows) {
         s->DrawLegendMarker(canvas, cell);
         canvas.Brush = Qt::NoBrush;
-        canvas.TextOut(cell.left() + cell.width() + 2, cell.top(), s->Legend());
+        canvas.TextOut(cell.left() + cell.width() + 2, cell.top(), s->ShownLegend());
         cell.translate(0, h);
     }
     return box;

@@ -163,7 +163,9 @@ void TfmR777::Plot0MouseUp(TMouseButton button, int x, int y) {
     for (int s = 0; s < Plot0->SeriesCount(); ++s) {
         Tsp_XYDataSeries* line = Plot0->Series(s);
         if (!line || i < 0 || i >= line->Count()) continue;
-        line->SetLegend(LegendName(line->Legend()) + u'=' + FormatFloat(FFormatY, line->Y(i)));
+        // The line's own name, and the value read at the marker as written into it.
+        line->SetLegend({Tsp_XYDataSeries::OwnText(LegendName(line->Legend())),
+                         Tsp_XYDataSeries::WrittenText(u'=' + FormatFloat(FFormatY, line->Y(i)))});
     }
 }
 

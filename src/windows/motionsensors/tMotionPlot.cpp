@@ -261,7 +261,7 @@ void tMotionPlot::ChooseLines(const std::vector<Tsp_XYLine*>& lines, bool byLege
     std::unique_ptr<TfmChooseCoords> dialog(new TfmChooseCoords(window_));
     if (byLegends) {
         QStringList legends;
-        for (const Tsp_XYLine* line : lines) legends << line->Legend();
+        for (const Tsp_XYLine* line : lines) legends << line->ShownLegend();
         dialog->SetItems(legends);
     }
     for (size_t i = 0; i < lines.size(); ++i) dialog->SetChecked(int(i), lines[i]->Active());

@@ -144,6 +144,7 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
     for (const tFixedChannel& f : table) {
         tMultiSensorInfo record;
         record.Name = QString::fromUtf8(f.name);
+        record.OwnName = true;
         record.Units = QString::fromUtf8(f.units);
         record.OwnCaption = true;
         record.Min = f.min;
@@ -395,7 +396,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
     for (tMultiSensorInfo& c : FChannels) {
         c.Label->hide();
         c.Label->setParent(stbData);
-        c.Line->SetLegend(c.GetLegend());
+        c.Line->SetLegend(c.LegendParts());
     }
     LayoutChannelLabels();
 }
@@ -629,7 +630,7 @@ void TfmMultiChannel::RefreshReadouts() {
 void TfmMultiChannel::RebuildLegend(int channel) {
     if (channel < 0 || channel >= static_cast<int>(FChannels.size())) return;
     const tMultiSensorInfo& c = FChannels[static_cast<size_t>(channel)];
-    if (c.Line) c.Line->SetLegend(c.GetLegend());
+    if (c.Line) c.Line->SetLegend(c.LegendParts());
 }
 
 // ---- a fixed table's start-up and channel choice ----

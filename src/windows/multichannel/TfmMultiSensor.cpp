@@ -161,6 +161,7 @@ void TfmMultiSensor::OnGetName(const QString&, const QString& reply, bool& handl
     if (!current) return;
     tMultiSensorInfo& record = *current;
     record.Name = TrimReply(reply);
+    record.OwnName = false;
     RebuildLegend(FCurrentChannel);
     handled = true;
 }
@@ -185,6 +186,7 @@ void TfmMultiSensor::SetMotion(int from, const char* const names[3], const char*
     if (from < 0 || from >= size) return;
     tMultiSensorInfo& head = FChannels[static_cast<size_t>(from)];
     head.Name = QString::fromUtf8(names[0]);
+    head.OwnName = true;
     head.Units = units;
     head.Caption = QString::fromUtf8(captions[0]);
     head.OwnCaption = true;
@@ -192,6 +194,7 @@ void TfmMultiSensor::SetMotion(int from, const char* const names[3], const char*
     for (int j = 1; j < 3 && from + j < size; ++j) {
         tMultiSensorInfo& r = FChannels[static_cast<size_t>(from + j)];
         r.Name = QString::fromUtf8(names[j]);
+        r.OwnName = true;
         r.Caption = QString::fromUtf8(captions[j]);
         r.OwnCaption = true;
         r.Units = head.Units;

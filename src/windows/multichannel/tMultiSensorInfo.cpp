@@ -9,8 +9,17 @@
 #include "TfrV6UUSettings.h"
 
 QString tMultiSensorInfo::GetLegend() const {
-    return QStringLiteral(" ") + Name + QStringLiteral(" [") + FormatFloat(Format, Min) +
-           QStringLiteral(" .. ") + FormatFloat(Format, Max) + QStringLiteral("]");
+    QString legend;
+    for (const Tsp_XYDataSeries::LegendPart& part : LegendParts()) legend += part.Text;
+    return legend;
+}
+
+QList<Tsp_XYDataSeries::LegendPart> tMultiSensorInfo::LegendParts() const {
+    return {Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")),
+            {Name, OwnName},
+            Tsp_XYDataSeries::WrittenText(QStringLiteral(" [") + FormatFloat(Format, Min) +
+                                          QStringLiteral(" .. ") + FormatFloat(Format, Max) +
+                                          QStringLiteral("]"))};
 }
 
 QString tMultiSensorInfo::GetCaption() const {

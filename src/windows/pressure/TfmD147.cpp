@@ -69,5 +69,6 @@ void TfmD147::acToolsIntegralExecute() {
             Line1->AddXY((Line0->X(i - 1) + Line0->X(i)) / 2, s);
         }
     }
-    Line1->SetLegend(QStringLiteral("Площадь = ") + FormatFloat(FFormatY, s));
+    Line1->SetLegend({Tsp_XYDataSeries::OwnText(QStringLiteral("Площадь")),
+                      Tsp_XYDataSeries::WrittenText(QStringLiteral(" = ") + FormatFloat(FFormatY, s))});
 }

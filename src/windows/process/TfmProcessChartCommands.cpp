@@ -83,9 +83,12 @@ void TfmProcess::Plot0MouseUp(QObject* sender, Qt::MouseButton button, int x, in
     const double vx = plot->BottomAxis()->ValueFromPixel(x);
     const double vy = plot->LeftAxis()->ValueFromPixel(y);
     if (button == Qt::LeftButton && !intervalMode && v->Plot() && h->Plot()) {
-        points->SetLegend(plot->BottomAxis()->Caption() + u'=' + FormatSignificant(3, vx) +
-                          QStringLiteral("     ") + plot->LeftAxis()->Caption() + u'=' +
-                          FormatSignificant(3, vy));
+        // The axes' captions as they hold them, with the values read at the click written in.
+        points->SetLegend(
+            {Tsp_XYDataSeries::CaptionOf(plot->BottomAxis()),
+             Tsp_XYDataSeries::WrittenText(u'=' + FormatSignificant(3, vx) + QStringLiteral("     ")),
+             Tsp_XYDataSeries::CaptionOf(plot->LeftAxis()),
+             Tsp_XYDataSeries::WrittenText(u'=' + FormatSignificant(3, vy))});
         v->SetVisible(true);
         h->SetVisible(true);
         v->SetPosition(vx);

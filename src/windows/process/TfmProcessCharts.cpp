@@ -501,7 +501,7 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     }
 
     const QString px = value(QStringLiteral("Points_X")), py = value(QStringLiteral("Points_Y"));
-    points->SetLegend(value(QStringLiteral("Points_Legend")));
+    points->SetWrittenLegend(value(QStringLiteral("Points_Legend")));
     LegendPositions[points->Plot() ? points->Plot() : plot] = integer(QStringLiteral("LegendPos"), 0);
     TLineAttr connect = points->LineAttr();
     connect.Visible = integer(QStringLiteral("Points_Connect"), 0) > 0;

@@ -198,7 +198,8 @@ void TfmProcess::acChartCalcCoeffExecute() {
         p.Line->Clear();
         if (p.Delta && !p.Delta->isHidden()) p.Delta->setText(result.Delta);
         for (const auto& [name, value] : result.Coefficients) p.CoeffHolder->SetValue(name, value);
-        p.Line->SetLegend(result.Legend);
+        // The curve type's label, as the settings write it, with the coefficients put in.
+        p.Line->SetWrittenLegend(result.Legend);
         for (const QPointF& at : result.Curve) p.Line->AddXY(at.x(), at.y());
     }
     UpdateActions();
@@ -218,7 +219,8 @@ void TfmProcess::acChartCalcSumExecute() {
     const tLineArea area(points, IntervalOf(p, points), tLineArea::StrokesOf(strokes));
     const tRefill refill(p.Line);
     p.Line->Clear();
-    p.Line->SetLegend(area.Legend());
+    p.Line->SetLegend({Tsp_XYDataSeries::OwnText(tLineArea::LegendWord()),
+                       Tsp_XYDataSeries::WrittenText(QStringLiteral(" = ") + area.Text())});
     if (p.CoeffHolder) p.CoeffHolder->SetValue(QStringLiteral("Sum"), area.Text());
     for (const QPointF& at : area.Hatch()) p.Line->AddXY(at.x(), at.y());
 }
