@@ -161,6 +161,7 @@ void TfmMultiSensor::OnGetName(const QString&, const QString& reply, bool& handl
     if (!current) return;
     tMultiSensorInfo& record = *current;
     record.Name = TrimReply(reply);
+    record.OwnName = false;
     RebuildLegend(FCurrentChannel);
     handled = true;
 }
@@ -188,12 +189,14 @@ void TfmMultiSensor::SetMotion(int from, const char* const names[3], const char*
     head.Units = units;
     head.Caption = QString::fromUtf8(captions[0]);
     head.OwnCaption = true;
+    head.OwnName = true;
     (max ? head.Max : head.Min) = value;
     for (int j = 1; j < 3 && from + j < size; ++j) {
         tMultiSensorInfo& r = FChannels[static_cast<size_t>(from + j)];
         r.Name = QString::fromUtf8(names[j]);
         r.Caption = QString::fromUtf8(captions[j]);
         r.OwnCaption = true;
+        r.OwnName = true;
         r.Units = head.Units;
         (max ? r.Max : r.Min) = max ? head.Max : head.Min;
     }
