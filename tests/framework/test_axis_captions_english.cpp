@@ -1,9 +1,9 @@
 // The plots' axis captions and the interface language, on windows of several families with a run
 // measured and a marker placed: in Russian the captions, the readouts that quote them and the export
 // read as the program writes them; switched to English while the window is open, the plot shows its
-// captions in English at once and the readouts quote them so, while the caption the axis keeps, and
-// with it the export's column titles, stays byte for byte as in Russian; switched back, the plot shows
-// the Russian captions again.
+// captions in English at once and the readouts and the table's column titles quote them so, while the
+// caption the axis keeps, and with it the export's column titles, stays byte for byte as in Russian;
+// switched back, the plot and the table show the Russian captions again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,12 +18,28 @@
 #include "SeparatorScope.h"
 #include "TfmG947.h"
 #include "TfmR747.h"
+#include "TfmTable.h"
 #include "TfmV047.h"
 #include "TfmV647.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
+#include "WhenModal.h"
 
 namespace {
+
+// The column titles the window's "Таблица" shows, TAB-separated, read as it shows; closed as its
+// close box does.
+QString TableTitles(TfmMeasureMDI* w) {
+    QStringList titles;
+    WhenModal<TfmTable>([&titles](TfmTable* table) {
+        const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles << grid->headerData(c, Qt::Horizontal).toString();
+        table->reject();
+    });
+    EXPECT_TRUE(w->alTools->Trigger(w->acToolsTable));
+    return titles.join(u'\t');
+}
 
 // What the window shows and writes in one language.
 struct Seen {
@@ -31,6 +47,7 @@ struct Seen {
     QString leftKept, bottomKept;  // as the axes keep them
     QString readout, status;       // after a left click at the marked time
     QStringList exported;          // the export's lines
+    QString table;                 // the column titles "Таблица" shows, TAB-separated
     QImage plot;
 };
 
@@ -87,6 +104,7 @@ Switched RunWindow(const char* model, const std::map<QString, QString>& replies,
         s.readout = w->lbData->text();
         s.status = w->stbData->currentMessage();
         w->ExportToList(&s.exported);
+        s.table = TableTitles(w);
         s.plot = w->Plot0->grab().toImage();
         return s;
     };
@@ -112,6 +130,7 @@ struct Case {
     const char* bottomEnglish;
     const char* readoutEnglish;
     const char* statusEnglish;
+    const char* tableEnglish;  // the table's column titles, TAB-separated
 };
 
 }  // namespace
@@ -123,13 +142,13 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
              return RunWindow<TfmG947>("G947", {{"MEASURE=?", "N"}, {"MIN_VALUE=?", "0"}}, {{1, 2, 3, 4}},
                                        1000000, 4, 2.4);
          },
-         "n, 1/с", "t, с", "n, 1/s", "t, s", " t, s = 2.5\r\n n, 1/s = 3", "n, 1/s = 3"},
+         "n, 1/с", "t, с", "n, 1/s", "t, s", " t, s = 2.5\r\n n, 1/s = 3", "n, 1/s = 3", "t, s\tn, 1/s"},
         {"V647",
          [] {
              return RunWindow<TfmV647>("V647", {}, {{1.5, 2, 2.25, 3}}, 1000000, 4, 1.1);
          },
          "Напряжение U, В", "t, с", "Voltage U, V", "t, s", "Voltage U, V = 2.00\r\nt, s = 1.0",
-         "Voltage U, V = 2.00"},
+         "Voltage U, V = 2.00", "t, s\tVoltage U, V"},
         // The sensor names its quantities and units itself: they stay as it writes them.
         {"V047",
          [] {
@@ -143,7 +162,7 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
                                        {{125.73, 118.5}, {0.00001234, 0.0002}}, 1000000, 2, 0.5);
          },
          "E, mV", "t, с", "E, mV", "t, s", "E, mV = 125.73\r\na(N), mol/l = 1.23E-05\r\nt, s = 0.5",
-         "E, mV = 125.73\ta(N), mol/l = 1.23E-05"},
+         "E, mV = 125.73\ta(N), mol/l = 1.23E-05", "t, s\t1: E, mV\t2: a(N), mol/l"},
         // The accelerometer's readouts quote its quantities as its plot shows them.
         {"R747",
          [] {
@@ -152,7 +171,8 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
          },
          "a, м/с^2", "t, с", "a, m/s^2", "t, s",
          "ax, m/s^2 = -2.68\r\nay, m/s^2 = 0\r\naz, m/s^2 = 0\r\na, m/s^2 = 2.68\r\nt, s = 0.02",
-         "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t"},
+         "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t",
+         "t, s\tax, m/s^2\tay, m/s^2\taz, m/s^2\ta, m/s^2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -176,6 +196,10 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
         EXPECT_TRUE(ru.exported.front().startsWith(QStringLiteral("t, с\t")))
             << ru.exported.front().toStdString();
         EXPECT_EQ(en.exported, ru.exported);
+        // The table: the export's column titles in Russian, shown in the language in use.
+        EXPECT_EQ(ru.table, ru.exported.front().split(u'\t', Qt::SkipEmptyParts).join(u'\t'));
+        EXPECT_EQ(en.table.toStdString(), c.tableEnglish);
+        EXPECT_EQ(run.russianAgain.table, ru.table);
         // The plot painted anew with the switch, and back as it was with the return to Russian.
         EXPECT_TRUE(en.plot != ru.plot) << "the plot was not painted anew";
         EXPECT_EQ(run.russianAgain.left, ru.left);
