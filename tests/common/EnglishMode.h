@@ -55,10 +55,12 @@ private:
     TestFolder folder_;
 };
 
+inline QStringList ScreenTexts(QWidget* window);
+
 // The header and fixed cells of the window's grids as a person reads them, as "<object> <what>: <text>":
-// every value list's keys (its fixed column), and the column titles of the table the window's
-// "Таблица" opens (read as it shows, then closed as its close box does: nothing of the window
-// changes). A box the action shows instead of a table is closed unread.
+// every value list's keys (its fixed column), and every text of the table the window's "Таблица"
+// opens, its column titles among them (read as it shows, then closed as its close box does: nothing of
+// the window changes). A box the action shows instead of a table is closed unread.
 inline QStringList GridTexts(QWidget* window) {
     QStringList texts;
     const auto keys = [&texts](QWidget* w) {
@@ -80,14 +82,9 @@ inline QStringList GridTexts(QWidget* window) {
             QWidget* shown = QApplication::activeModalWidget();
             if (!shown || shown == before) return;
             poll.stop();
-            if (shown->objectName() == QLatin1String("fmTable")) {
-                for (const QAbstractItemView* view : shown->findChildren<QAbstractItemView*>())
-                    if (view->model())
-                        for (int c = 0; c < view->model()->columnCount(); ++c)
-                            texts << table->objectName() + QStringLiteral(" column: ") +
-                                         view->model()->headerData(c, Qt::Horizontal).toString();
-                keys(shown);
-            }
+            if (shown->objectName() == QLatin1String("fmTable"))
+                for (const QString& text : ScreenTexts(shown))
+                    texts << table->objectName() + QStringLiteral(" table ") + text;
             if (auto* dialog = qobject_cast<QDialog*>(shown))
                 dialog->reject();
             else
