@@ -2,6 +2,7 @@
 // The main window of one chapter: the menu, the tool bar with the data-entry mode box, the sensor
 // panel, the MDI area of the measurement windows, the status bar and the timers. It owns the devices,
 // the program settings and the chapter's processing, dependency, report and periodic-readings windows.
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -506,8 +507,9 @@ public:
     void MergeExportLists(QStringList* result, const std::vector<QStringList*>& lists) const;
     // The joining alone, without the dependency window.
     static void MergeRows(QStringList* result, const std::vector<QStringList*>& lists);
-    // The joined table of the open measurement windows, as both actions take it.
-    QStringList MergedTable() const;
+    // The joined table of the open measurement windows, as both actions take it; with shownTitles, the
+    // title each window's table would show over each column its header names (the first window's).
+    QStringList MergedTable(QHash<QString, QString>* shownTitles = nullptr) const;
 
     // The other actions: the experiment's external program, the switch that continues the curves,
     // and bringing a modal dialog to the front when the program becomes active.

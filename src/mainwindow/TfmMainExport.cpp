@@ -21,6 +21,7 @@
 #include "TfmMeasureMDI.h"
 #include "TfmTable.h"
 #include "Timer.h"
+#include "Tsp_Axis.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
@@ -172,13 +173,16 @@ void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringLis
     MergeRows(result, lists);
 }
 
-QStringList TfmMain::MergedTable() const {
+QStringList TfmMain::MergedTable(QHash<QString, QString>* shownTitles) const {
     std::vector<std::unique_ptr<QStringList>> owned;
     std::vector<QStringList*> lists;
     for (TfmMeasureMDI* w : MeasureWindows()) {
         owned.push_back(std::make_unique<QStringList>());
         w->ExportToList(owned.back().get());
         lists.push_back(owned.back().get());
+        if (shownTitles && !owned.back()->isEmpty())
+            for (const QString& title : owned.back()->front().split(u'\t'))
+                if (!shownTitles->contains(title)) shownTitles->insert(title, w->ShownColumnTitle(title));
     }
     QStringList result;
     MergeExportLists(&result, lists);
@@ -209,9 +213,15 @@ void TfmMain::acMeasureTableExportExecute() {
 void TfmMain::acMeasureTableExecute() {
     std::unique_ptr<TfmTable> dialog;
     {
-        const QStringList table = MergedTable();
+        // A column shows its title as the window it comes from shows it in its own table; one the
+        // windows do not name (the dependency window's) as the plots show the program's captions.
+        QHash<QString, QString> titles;
+        const QStringList table = MergedTable(&titles);
         // The dialog holds its own copy of the rows.
-        if (table.size() >= 2) dialog = std::make_unique<TfmTable>(table);
+        if (table.size() >= 2)
+            dialog = std::make_unique<TfmTable>(table, [&titles](const QString& title) {
+                return titles.value(title, Tsp_Axis::ShownCaptionOf(title));
+            });
     }
     tStreamExport::GiveBackFreedMemory();
     if (!dialog) {

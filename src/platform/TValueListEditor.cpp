@@ -1,9 +1,19 @@
 #include "TValueListEditor.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <utility>
 #include <vector>
+
+#include "Tsp_Axis.h"
+
+namespace {
+
+// The key as the program wrote it, kept in a row whose key is the program's own.
+constexpr int kOwnKeyRole = Qt::UserRole + 1;
+
+}  // namespace
 
 TValueListEditor::TValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -33,14 +43,29 @@ QString TValueListEditor::ValueTitle() const {
     return item ? item->text() : QString();
 }
 
-void TValueListEditor::SetKeys(const QStringList& keys) {
+void TValueListEditor::SetKeys(const QStringList& keys, const QList<bool>& own) {
     setRowCount(0);
     for (const QString& key : keys) {
         const int row = rowCount();
         setRowCount(row + 1);
-        setItem(row, 0, new QTableWidgetItem(key));
+        auto* cell = new QTableWidgetItem;
+        if (own.value(row)) {
+            cell->setData(kOwnKeyRole, key);
+            cell->setText(Tsp_Axis::ShownCaptionOf(key));
+        } else {
+            cell->setText(key);
+        }
+        setItem(row, 0, cell);
         setItem(row, 1, new QTableWidgetItem(QString()));
     }
+}
+
+void TValueListEditor::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        for (int r = 0; r < rowCount(); ++r)
+            if (QTableWidgetItem* cell = item(r, 0); cell && cell->data(kOwnKeyRole).isValid())
+                cell->setText(Tsp_Axis::ShownCaptionOf(cell->data(kOwnKeyRole).toString()));
+    QTableWidget::changeEvent(event);
 }
 
 void TValueListEditor::SetValue(const QString& key, const QString& value) {
@@ -89,7 +114,9 @@ QString TValueListEditor::Value(const QString& key) const {
 
 QString TValueListEditor::Key(int row) const {
     const QTableWidgetItem* i = item(row, 0);
-    return i ? i->text() : QString();
+    if (!i) return QString();
+    const QVariant own = i->data(kOwnKeyRole);
+    return own.isValid() ? own.toString() : i->text();
 }
 
 void TValueListEditor::AssignOptions(const TValueListEditor& other) {

@@ -28,6 +28,7 @@
 #include "LogFile.h"
 #include "Paths.h"
 #include "StringTable.h"
+#include "TValueListEditor.h"
 #include "TextFile.h"
 #include "Tsp_XYPlot.h"
 
@@ -358,10 +359,11 @@ void tLanguageManager::SetLanguageID(int id) {
         filtering_ = true;
     }
     for (QWidget* w : QApplication::topLevelWidgets()) Translate(w);
-    // The plots open now show their axes' captions in the new language at once.
+    // The plots open now show their axes' captions in the new language at once, and the value lists
+    // their own keys (the quantities they name as the axes do).
     if (qApp)
         for (QWidget* w : QApplication::allWidgets())
-            if (qobject_cast<Tsp_XYPlot*>(w)) {
+            if (qobject_cast<Tsp_XYPlot*>(w) || qobject_cast<TValueListEditor*>(w)) {
                 QEvent changed(QEvent::LanguageChange);
                 QCoreApplication::sendEvent(w, &changed);
             }

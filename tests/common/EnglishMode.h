@@ -2,12 +2,14 @@
 // English mode for a test of windows: the program's English language file, laid into the test's own
 // program folder, made the active language for the fixture's life; and every text a person reads in
 // a window and its parts (titles, captions, tips, tabs, column titles, actions, the plots' axis
-// captions and their active lines' legends as they show), to look for Russian left in it.
+// captions and their active lines' legends as they show, the grids' header and fixed cells and the
+// titles of the table the window opens), to look for Russian left in it.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,9 +19,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 
+#include "ActionList.h"
 #include "Cp1251.h"
+#include "TValueListEditor.h"
 #include "TestFolder.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYDataSeries.h"
@@ -49,6 +55,51 @@ public:
 private:
     TestFolder folder_;
 };
+
+inline QStringList ScreenTexts(QWidget* window);
+
+// The header and fixed cells of the window's grids as a person reads them, as "<object> <what>: <text>":
+// every value list's keys (its fixed column), and every text of the table the window's "Таблица"
+// opens, its column titles among them (read as it shows, then closed as its close box does: nothing of
+// the window changes). A box the action shows instead of a table is closed unread.
+inline QStringList GridTexts(QWidget* window) {
+    QStringList texts;
+    const auto keys = [&texts](QWidget* w) {
+        QList<TValueListEditor*> lists = w->findChildren<TValueListEditor*>();
+        if (auto* self = qobject_cast<TValueListEditor*>(w)) lists.prepend(self);
+        for (const TValueListEditor* list : lists)
+            for (int r = 0; r < list->rowCount(); ++r)
+                if (const QTableWidgetItem* key = list->item(r, 0); key && !key->text().isEmpty())
+                    texts << list->objectName() + QStringLiteral(" key: ") + key->text();
+    };
+    keys(window);
+    for (TActionList* actions : window->findChildren<TActionList*>()) {
+        QAction* table = actions->Find(QStringLiteral("acToolsTable"));
+        if (!table) continue;
+        QWidget* const before = QApplication::activeModalWidget();
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown || shown == before) return;
+            poll.stop();
+            if (shown->objectName() == QLatin1String("fmTable"))
+                for (const QString& text : ScreenTexts(shown))
+                    texts << table->objectName() + QStringLiteral(" table ") + text;
+            if (auto* dialog = qobject_cast<QDialog*>(shown))
+                dialog->reject();
+            else
+                shown->close();
+        });
+        poll.start();
+        try {
+            actions->Trigger(table);
+        } catch (...) {
+            // A header the table cannot take (a column without a title) opens no table to read.
+        }
+    }
+    return texts;
+}
 
 // Every text of the window and its parts, as "<object> <what>: <text>".
 inline QStringList ScreenTexts(QWidget* window) {
@@ -92,6 +143,7 @@ inline QStringList ScreenTexts(QWidget* window) {
                     add(w, "legend", line->ShownLegend());
     }
     for (const QAction* a : window->findChildren<QAction*>()) addAction(a);
+    texts += GridTexts(window);
     return texts;
 }
 

@@ -1,9 +1,10 @@
 // The plots' axis captions, their lines' legends and the interface language, on windows of several
 // families with a run measured and a marker placed: in Russian the captions, the legends, the readouts
 // that quote them and the export read as the program writes them; switched to English while the window
-// is open, the plot shows its captions and its legend box in English at once and the readouts quote them
-// so, while the caption the axis keeps and the legend the line keeps, and with them the export's column
-// titles, stay byte for byte as in Russian; switched back, the plot shows the Russian texts again.
+// is open, the plot shows its captions and its legend box in English at once and the readouts and the
+// table's column titles quote them so, while the caption the axis keeps and the legend the line keeps,
+// and with them the export's column titles, stay byte for byte as in Russian; switched back, the plot
+// and the table show the Russian texts again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,14 +20,30 @@
 #include "TfmG947.h"
 #include "TfmR747.h"
 #include "TfmR777.h"
+#include "TfmTable.h"
 #include "TfmV047.h"
 #include "TfmV647.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "tLegendBox.h"
+#include "WhenModal.h"
 
 namespace {
+
+// The column titles the window's "Таблица" shows, TAB-separated, read as it shows; closed as its
+// close box does.
+QString TableTitles(TfmMeasureMDI* w) {
+    QStringList titles;
+    WhenModal<TfmTable>([&titles](TfmTable* table) {
+        const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles << grid->headerData(c, Qt::Horizontal).toString();
+        table->reject();
+    });
+    EXPECT_TRUE(w->alTools->Trigger(w->acToolsTable));
+    return titles.join(u'\t');
+}
 
 // What the window shows and writes in one language.
 struct Seen {
@@ -35,6 +52,7 @@ struct Seen {
     QString readout, status;       // after a left click at the marked time
     QString legends, legendsKept;  // the active lines' legends as shown and as kept, "|" after each
     QStringList exported;          // the export's lines
+    QString table;                 // the column titles "Таблица" shows, TAB-separated
     QImage plot;
     QImage legendBox;  // the plot's legend box as painted; null where none is drawn
 };
@@ -98,6 +116,7 @@ Switched RunWindow(const char* model, const std::map<QString, QString>& replies,
                 s.legendsKept += line->Legend() + u'|';
             }
         w->ExportToList(&s.exported);
+        s.table = TableTitles(w);
         s.plot = w->Plot0->grab().toImage();
         if (const QRect box = tLegendBox::ShownAt(w->Plot0); !box.isNull()) s.legendBox = s.plot.copy(box);
         return s;
@@ -124,6 +143,7 @@ struct Case {
     const char* bottomEnglish;
     const char* readoutEnglish;
     const char* statusEnglish;
+    const char* tableEnglish;  // the table's column titles, TAB-separated
     // The active lines' legends as kept (in either language) and as shown in English, "|" after each.
     const char* legendsKept = "";
     const char* legendsEnglish = "";
@@ -140,13 +160,13 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
              return RunWindow<TfmG947>("G947", {{"MEASURE=?", "N"}, {"MIN_VALUE=?", "0"}}, {{1, 2, 3, 4}},
                                        1000000, 4, 2.4);
          },
-         "n, 1/с", "t, с", "n, 1/s", "t, s", " t, s = 2.5\r\n n, 1/s = 3", "n, 1/s = 3"},
+         "n, 1/с", "t, с", "n, 1/s", "t, s", " t, s = 2.5\r\n n, 1/s = 3", "n, 1/s = 3", "t, s\tn, 1/s"},
         {"V647",
          [] {
              return RunWindow<TfmV647>("V647", {}, {{1.5, 2, 2.25, 3}}, 1000000, 4, 1.1);
          },
          "Напряжение U, В", "t, с", "Voltage U, V", "t, s", "Voltage U, V = 2.00\r\nt, s = 1.0",
-         "Voltage U, V = 2.00"},
+         "Voltage U, V = 2.00", "t, s\tVoltage U, V"},
         // The sensor names its quantities and units itself: they stay as it writes them.
         {"V047",
          [] {
@@ -160,7 +180,7 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
                                        {{125.73, 118.5}, {0.00001234, 0.0002}}, 1000000, 2, 0.5);
          },
          "E, mV", "t, с", "E, mV", "t, s", "E, mV = 125.73\r\na(N), mol/l = 1.23E-05\r\nt, s = 0.5",
-         "E, mV = 125.73\ta(N), mol/l = 1.23E-05"},
+         "E, mV = 125.73\ta(N), mol/l = 1.23E-05", "t, s\t1: E, mV\t2: a(N), mol/l"},
         // The accelerometer's readouts quote its quantities as its plot shows them.
         {"R747",
          [] {
@@ -170,6 +190,7 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
          "a, м/с^2", "t, с", "a, m/s^2", "t, s",
          "ax, m/s^2 = -2.68\r\nay, m/s^2 = 0\r\naz, m/s^2 = 0\r\na, m/s^2 = 2.68\r\nt, s = 0.02",
          "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t",
+         "t, s\tax, m/s^2\tay, m/s^2\taz, m/s^2\ta, m/s^2",
          "X - Координата|Y - Координата|Z - Координата|Сумма|",
          "X coordinate|Y coordinate|Z coordinate|Sum|"},
         // The gyroscope's lines name their values at the marker in their legends; the export's column
@@ -188,6 +209,8 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
          "a, м/с^2", "t, с", "a, m/s^2", "t, s",
          "ax, m/s^2 = -2.68\r\nay, m/s^2 = 0\r\naz, m/s^2 = 0\r\na, m/s^2 = 2.68\r\nt, s = 0.02",
          "ax, m/s^2 = -2.68\tay, m/s^2 = 0\taz, m/s^2 = 0\ta, m/s^2 = 2.68\t",
+         "t, s\tax, m/s^2\tay, m/s^2\taz, m/s^2\ta, m/s^2\tAngular velocity X\tAngular velocity Y\tAngular "
+         "velocity Z",
          "X - Координата=-2.68|Y - Координата=0|Z - Координата=0|Сумма=2.68|Угл. скорость X=0.3|"
          "Угл. скорость Y=1|Угл. скорость Z=0.5|",
          "X coordinate=-2.68|Y coordinate=0|Z coordinate=0|Sum=2.68|Angular velocity X=0.3|Angular velocity "
@@ -218,6 +241,10 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
         EXPECT_TRUE(ru.exported.front().startsWith(QStringLiteral("t, с\t")))
             << ru.exported.front().toStdString();
         EXPECT_EQ(en.exported, ru.exported);
+        // The table: the export's column titles in Russian, shown in the language in use.
+        EXPECT_EQ(ru.table, ru.exported.front().split(u'\t', Qt::SkipEmptyParts).join(u'\t'));
+        EXPECT_EQ(en.table.toStdString(), c.tableEnglish);
+        EXPECT_EQ(run.russianAgain.table, ru.table);
         if (c.exportedTitles) {
             EXPECT_EQ(ru.exported.front().toStdString(), c.exportedTitles);
         }

@@ -1,7 +1,7 @@
 // The sensor window's shared dialogs in English mode, each opened as the window opens it: the table, the
 // sampling period, an axis's limits, the configurator with its amplifier calculation, and the zero
-// levels. What the window gives them (the table's column titles: its quantities and units) stays as
-// the window writes it.
+// levels. The table's column titles, the window's data header (its quantities and units, the
+// program's own), show in English as the plots show those captions.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -65,7 +65,7 @@ TEST(FrameworkEnglish, TheSharedDialogsSpeakEnglish) {
     w->FNotifyClose = false;
     w->FExperimentSensor = QStringLiteral("T045");
     w->ShowRowCaption(0, QStringLiteral("T045"));
-    // The window's own data header: its quantities and their units, as a sensor names them.
+    // The window's own data header: its quantities and their units, as the program names them.
     const QStringList header = {QStringLiteral("t, с"), QStringLiteral("U, В")};
     w->Lines = {header.join(u'\t'), QStringLiteral("0.5\t1.25")};
     w->FFreq = 1000;
@@ -114,10 +114,6 @@ TEST(FrameworkEnglish, TheSharedDialogsSpeakEnglish) {
         Seen seen = c.open();
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.title, c.title);
-        // The table's columns are the window's data header, as the window gives it.
-        for (const QString& column : header)
-            seen.russian.removeIf(
-                [&column](const QString& t) { return t.endsWith(QStringLiteral(" column: ") + column); });
         EXPECT_TRUE(seen.russian.isEmpty()) << seen.russian.join(u'\n').toStdString();
     }
     delete w->SubWindow();

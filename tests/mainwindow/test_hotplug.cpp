@@ -13,10 +13,14 @@
 
 #include "ActionList.h"
 #include "ComponentUSB.h"
+#include "EnglishMode.h"
 #include "HubTestSupport.h"
+#include "TfmMeasureMDI.h"
+#include "TfmTable.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
+#include "WhenModal.h"
 #include "tDependencyWindow.h"
 
 namespace {
@@ -132,6 +136,42 @@ TEST_F(ExportFixture, ModesFourAndFiveTakeTheDependencyWindowsSeries) {
         }
     }
     main->PreProcessWindow = nullptr;
+}
+
+// A measurement window whose data lines are given by the test.
+class LinesWindow : public TfmMeasureMDI {
+public:
+    using TfmMeasureMDI::TfmMeasureMDI;
+    void ExportToList(QStringList* lines) override { *lines += Lines; }
+    QStringList Lines;
+};
+
+// In English mode the joined table shows each column's title as the window it comes from shows it in
+// its own table: the program's captions in English, a caption a person wrote on a window's axis as
+// written; the joined lines the export writes keep every title as the windows write them.
+TEST_F(ExportFixture, TheJoinedTableShowsEachTitleAsItsWindowDoes) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    auto* own = new LinesWindow(main.get());
+    own->Lines = Lines({"t, с\tU, В", "0\t1", "1\t2"});
+    auto* written = new LinesWindow(main.get());
+    (new Tsp_XYPlot(written))->LeftAxis()->SetWrittenCaption(QStringLiteral("P, кПа"));
+    written->Lines = Lines({"t, с\tP, кПа", "0\t5", "1\t6"});
+    ASSERT_EQ(main->MeasureWindows().size(), 2u);
+    QStringList titles;
+    WhenModal<TfmTable>([&titles](TfmTable* table) {
+        const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles << grid->headerData(c, Qt::Horizontal).toString();
+        table->reject();
+    });
+    main->acMeasureTableExecute();
+    EXPECT_EQ(titles.join(u'|').toStdString(), "t, s|U, V|P, кПа");
+    EXPECT_EQ(main->MergedTable().value(0).toStdString(), "t, с\tU, В\tP, кПа");
+    for (LinesWindow* w : {own, written}) {
+        w->FNotifyClose = false;
+        delete w->SubWindow();
+    }
 }
 
 TEST_F(ExportFixture, NothingToExportIsSaid) {

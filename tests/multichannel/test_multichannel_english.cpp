@@ -1,7 +1,12 @@
-// The combined-sensor windows in English mode: every model's own controls (modes, pages, tips) speak English.
+// The combined-sensor windows in English mode: every model's own controls (modes, pages, tips) speak
+// English; the value list names the channels in the language in use, switched while the window is
+// open, while the state keeps the names as the program writes them.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include "SensorWindowEnglish.h"
+#include "TValueListEditor.h"
 #include "TfmW747.h"
 #include "TfmW749.h"
 #include "Tsp_XYLine.h"
@@ -51,6 +56,56 @@ TEST(MultiChannelLegendsEnglish, TheChannelsOwnNamesShowInEnglish) {
         kept.join(u'|').toStdString(),
         " Температура [0 .. 100]| Давление [0 .. 100]| Кислотность (pH) [0 .. 100]| Освещенность [0 .. 100]|"
         " Отн. влажность [0 .. 100]");
+}
+
+struct ValueRows {
+    const char* model;
+    std::function<TfmMultiChannel*(QWidget*)> make;
+    const char* russian;  // the rows' names, one a line (UTF-8)
+    const char* english;
+};
+
+// The names the value list shows, one a line, and its rows as the state tells them.
+QString ShownNames(TfmMultiChannel* w) {
+    QStringList names;
+    for (int r = 0; r < w->vleData->rowCount(); ++r) names << w->vleData->item(r, 0)->text();
+    return names.join(u'\n');
+}
+
+QString StateNames(TfmMultiChannel* w) {
+    QStringList names;
+    for (const QJsonValue v : w->State().value(QStringLiteral("values")).toArray())
+        names << v.toString().section(u'=', 0, 0);
+    return names.join(u'\n');
+}
+
+TEST(MultiChannelWindowEnglish, TheValueListNamesTheChannelsInTheLanguageInUse) {
+    const ValueRows cases[] = {
+        {"W747", [](QWidget* o) -> TfmMultiChannel* { return new TfmW747(o); },
+         "Температура, °С\nДавление, кПа\nКислотность (pH)\nОсвещенность, лк\nОтн. влажность, %",
+         "Temperature, °C\nPressure, kPa\nAcidity (pH)\nIlluminance, lx\nRelative humidity, %"},
+        {"W749", [](QWidget* o) -> TfmMultiChannel* { return new TfmW749(o); },
+         "Температура, °С\nКислотность (pH)\nОсвещенность, лк\nОтн. влажность, %",
+         "Temperature, °C\nAcidity (pH)\nIlluminance, lx\nRelative humidity, %"},
+    };
+    for (const ValueRows& c : cases) {
+        SCOPED_TRACE(c.model);
+        EnglishWindowBench bench({c.model, c.make});
+        auto* w = static_cast<TfmMultiChannel*>(bench.window);
+        w->show();
+        QApplication::processEvents();
+        const QString russian = QString::fromUtf8(c.russian);
+        EXPECT_EQ(ShownNames(w), russian);
+        {
+            EnglishMode english;
+            ASSERT_TRUE(english.Active());
+            EXPECT_EQ(ShownNames(w), QString::fromUtf8(c.english));
+            EXPECT_EQ(StateNames(w), russian);
+            EXPECT_EQ(w->vleData->Key(0), russian.section(u'\n', 0, 0));
+        }
+        EXPECT_EQ(ShownNames(w), russian);
+        EXPECT_EQ(StateNames(w), russian);
+    }
 }
 
 }  // namespace

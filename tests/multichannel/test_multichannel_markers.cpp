@@ -2,7 +2,8 @@
 // horizontal ones reading a level or a difference in each channel's units (a motion block by its two
 // groups), the markers of other windows followed without announcing, the export between the markers
 // or at the marked samples, and the marked point of every bound channel written into the processing
-// table in the channel's units.
+// table in the channel's units; in English mode the table and the value list name the quantities the
+// program names itself in English, those the device names as it writes them.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,11 +17,14 @@
 #include "FrameworkTestSupport.h"
 #include "LabMessages.h"
 #include "MemoryProcessTable.h"
+#include "TValueListEditor.h"
 #include "TfmMultiSensor.h"
+#include "TfmTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "WhenModal.h"
 #include "tDecimalPoint.h"
 
 namespace {
@@ -247,6 +251,40 @@ TEST(MultichannelMarkers, TheReadoutsQuoteTheProgramsQuantitiesInTheLanguageInUs
     hub.Fill(1, {0, 1, 2, 3});
     hub.Click(Qt::LeftButton, 5.3);
     EXPECT_TRUE(hub.Readout().endsWith(QStringLiteral("t, s = 5.0"))) << hub.Readout().toStdString();
+}
+
+// The motion block's quantities are the program's own, the illuminance the device's, whose name and
+// caption the string table happens to hold too: the device's stay as written in the value list and in
+// the table, while the export keeps every title as the program writes it.
+TEST(MultichannelMarkers, TheTableAndTheValueListNameTheQuantitiesInTheLanguageInUse) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    Hub hub(kMotion);
+    for (int i = 0; i < 6; ++i) {
+        hub.w->FChannels[static_cast<size_t>(i)].OwnCaption = true;
+        hub.w->FChannels[static_cast<size_t>(i)].OwnName = true;
+    }
+    hub.Hide(0);
+    QStringList rows;
+    for (int r = 0; r < hub.w->vleData->rowCount(); ++r) rows << hub.w->vleData->item(r, 0)->text();
+    EXPECT_EQ(rows.join(u'|').toStdString(),
+              "Acceleration Y, m/s^2|Acceleration Z, m/s^2|Angular velocity X, rad/s|"
+              "Angular velocity Y, rad/s|Angular velocity Z, rad/s|Освещенность, лк");
+    QStringList titles;
+    WhenModal<TfmTable>([&titles](TfmTable* table) {
+        const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles << grid->headerData(c, Qt::Horizontal).toString();
+        table->reject();
+    });
+    ASSERT_TRUE(hub.w->alTools->Trigger(hub.w->acToolsTable));
+    EXPECT_EQ(titles.join(u'|').toStdString(),
+              "t, s|ay, m/s^2|az, m/s^2|wx, rad/s|wy, rad/s|wz, rad/s|E, лк");
+    QStringList lines;
+    hub.w->ExportToList(&lines);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.front().toStdString(),
+              "t, с\tay, м/с^2\taz, м/с^2\twx, рад/с\twy, рад/с\twz, рад/с\tE, лк");
 }
 
 TEST(MultichannelMarkers, ExportRowsBetweenTheMarkersOrAtTheMarkedSamples) {

@@ -218,10 +218,10 @@ void TfmG577::ExportToList(QStringList* lines) {
 void TfmG577::acToolsTableExecute() {
     QStringList lines;
     if (!TableLines(lines)) return;
-    TfmTable table(lines);
+    TfmTable table(lines, [this](const QString& title) { return ShownColumnTitle(title); });
     TfmTable::SetupFooters(table.DBGridEh1, TableFooters());
     TfmTable::UpdateFooters(table.DBGridEh1, table.mteData);
-    table.setWindowTitle(QStringLiteral("G577 - Таблица"));
+    table.setWindowTitle(QStringLiteral("G577 - ") + ActiveStrOf(QStringLiteral("Таблица")));
     table.exec();
 }
 

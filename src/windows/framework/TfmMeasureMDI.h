@@ -173,6 +173,11 @@ public:
     void acToolsExportExecute();
     // The data lines for the window's table; false, after telling the user, when there are none.
     virtual bool TableLines(QStringList& lines);
+    // The title the window's table shows over the column its data header names title (the header, as
+    // exports and the clipboard carry it, stays): the caption as the window's axis of that caption
+    // shows it (a caption a device, a scenario or a person wrote, as written), any other as the plots
+    // show the program's own captions (Tsp_Axis::ShownCaptionOf).
+    virtual QString ShownColumnTitle(const QString& title) const;
     void acToolsTableExecute();
     void acToolsFreqExecute();
     void acChangeXLimitsExecute();

@@ -93,11 +93,19 @@ bool TfmMeasureMDI::TableLines(QStringList& lines) {
     return false;
 }
 
+QString TfmMeasureMDI::ShownColumnTitle(const QString& title) const {
+    for (const Tsp_XYPlot* plot : findChildren<Tsp_XYPlot*>())
+        for (const Tsp_Axis* axis :
+             {plot->LeftAxis(), plot->BottomAxis(), plot->RightAxis(), plot->TopAxis()})
+            if (axis->CaptionAsWritten() && axis->Caption() == title) return title;
+    return Tsp_Axis::ShownCaptionOf(title);
+}
+
 void TfmMeasureMDI::acToolsTableExecute() {
     const tGiveBackFreed giveBack;
     QStringList lines;
     if (!TableLines(lines)) return;
-    TfmTable table(lines);
+    TfmTable table(lines, [this](const QString& title) { return ShownColumnTitle(title); });
     // The table holds its own copy: the lines go before it is shown.
     lines = QStringList();
     table.setWindowTitle(table.windowTitle() + u' ' + windowTitle());

@@ -55,7 +55,8 @@ private:
 
 }  // namespace
 
-TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindow()) {
+TfmTable::TfmTable(const QStringList& lines, const std::function<QString(const QString&)>& shownTitle)
+    : QDialog(QApplication::activeWindow()) {
     setObjectName(QStringLiteral("fmTable"));
     // The window's row and name follow the caption: the caption is the active language's entry.
     setWindowTitle(ActiveStrOf(QStringLiteral("Таблица")));
@@ -89,7 +90,7 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
 
     mteData->ClearFieldDefs();
     QString header = lines.value(0);
-    QStringList names;
+    QStringList names, titles;
     while (!header.isEmpty()) {
         QString name;
         const qsizetype tab = header.indexOf(u'\t');
@@ -103,8 +104,9 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
         // A repeated caption is numbered by how often it came before.
         const qsizetype k = names.count(name);
         names.append(name);
-        if (k > 0) name += QStringLiteral(" (") + QString::number(k) + u')';
-        mteData->AddFieldDef(name, ftFloat);
+        const QString number = k > 0 ? QStringLiteral(" (") + QString::number(k) + u')' : QString();
+        titles.append((shownTitle ? shownTitle(name) : name) + number);
+        mteData->AddFieldDef(name + number, ftFloat);
     }
     mteData->Open();
     // The table writes each number as the window's lines do.
@@ -127,6 +129,7 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
     DBGridEh1->SetDataSource(dsData);
     for (int c = 0; c < DBGridEh1->ColumnCount(); ++c) {
         TColumnTitleEh& title = DBGridEh1->Columns(c)->Title();
+        title.Caption = titles.value(c);
         title.Alignment = Qt::AlignCenter;
         title.Color = Qt::blue;
         title.FontColor = Qt::white;

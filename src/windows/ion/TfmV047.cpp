@@ -367,6 +367,15 @@ void TfmV047::ExportToList(QStringList* lines) {
     tStreamExport::EvenDecimals(lines, from);
 }
 
+QString TfmV047::ShownColumnTitle(const QString& title) const {
+    const Tsp_Axis* axes[] = {Plot0->LeftAxis(), Plot1->LeftAxis()};
+    for (int c = 0; c < 2; ++c) {
+        const QString number = QString::number(c + 1) + QStringLiteral(": ");
+        if (title == number + axes[c]->Caption()) return number + axes[c]->ShownCaption();
+    }
+    return TfmIonMeter::ShownColumnTitle(title);
+}
+
 // ---- markers ----
 
 void TfmV047::MouseUp(int channel, TMouseButton button, int pixelX) {

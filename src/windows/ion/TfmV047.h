@@ -30,6 +30,8 @@ public:
     void OnMeasureStart() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
+    // A channel's column, "<number>: <caption>", shows its plot's caption as the plot does.
+    QString ShownColumnTitle(const QString& title) const override;
 
     // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);

@@ -392,7 +392,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
         }
     }
     FitChannelList();
-    vleData->SetKeys(ChannelCaptions());
+    ShowValueRows(false);
     for (tMultiSensorInfo& c : FChannels) {
         c.Label->hide();
         c.Label->setParent(stbData);
@@ -861,6 +861,12 @@ void TfmMultiChannel::ExportToList(QStringList* lines) {
     }
 }
 
+QString TfmMultiChannel::ShownColumnTitle(const QString& title) const {
+    for (const tMultiSensorInfo& c : FChannels)
+        if (!c.OwnCaption && CaptionWithUnits(c) == title) return title;
+    return TfmCalibratedSensor::ShownColumnTitle(title);
+}
+
 void TfmMultiChannel::AddToProcess() {
     if (bb0->isHidden()) return;
     // Line0 holds percents of channel 0's scale; the table takes the channel's own values.
@@ -933,10 +939,7 @@ void TfmMultiChannel::ApplyChannelChecks() {
             break;
     }
     for (int i = 0; i < rows; ++i) FChannels[static_cast<size_t>(i)].Line->SetActive(IsChecked(i));
-    QStringList shown;
-    for (const tMultiSensorInfo& c : FChannels)
-        if (Shown(c)) shown << c.GetCaption();
-    vleData->SetKeys(shown);
+    ShowValueRows(true);
 }
 
 void TfmMultiChannel::tsDataResize() {
@@ -1172,7 +1175,7 @@ QJsonObject TfmMultiChannel::State() {
     for (int i = 0; i < cbChannel->count(); ++i) combo.append(cbChannel->itemText(i));
     QJsonArray values;
     for (int r = 0; r < vleData->rowCount(); ++r)
-        values.append((vleData->item(r, 0) ? vleData->item(r, 0)->text() : QString()) + u'=' +
+        values.append(vleData->Key(r) + u'=' +
                       (vleData->item(r, 1) ? vleData->item(r, 1)->text() : QString()));
     QJsonObject state{{QStringLiteral("channels"), channels},
                       {QStringLiteral("cbChannel"), combo},

@@ -55,6 +55,8 @@ public:
     // The X caption, then every shown line's caption; one row per sample between the vertical markers
     // (or per marked sample), each line's value in its channel's units.
     void ExportToList(QStringList* lines) override;
+    // A channel's column shows its caption as the channel's label does: the device's as written.
+    QString ShownColumnTitle(const QString& title) const override;
 
     // The common percent scale; a channel on the logarithmic scale maps the logarithm of its value.
     double ValueToPercent(double value, int channel) const;
@@ -170,8 +172,9 @@ protected:
     void ShowLevels(double level);
     // Whether the channel opens a six-channel motion block.
     bool IsMotionBlock(int channel) const;
-    // The channels' captions, in the table's order.
-    QStringList ChannelCaptions() const;
+    // The value list's rows anew: one a channel (a shown channel only, with shownOnly), in the table's
+    // order, named by its caption; a name the program gives shows in the active language.
+    void ShowValueRows(bool shownOnly);
     // "TABLE=?", then for a channel without a calibration table its ADC reference and full scale.
     void AskTable();
     // Selects channel n as the current one and asks the device about it: in full when the device

@@ -7,6 +7,7 @@
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "StringTable.h"
+#include "TValueListEditor.h"
 #include "Utils.h"
 
 // The window's questions to its block about the channels: the channel the block reports, each
@@ -19,10 +20,15 @@ tMultiSensorInfo* TfmMultiChannel::SelectedRecord(bool& handled) {
     return nullptr;
 }
 
-QStringList TfmMultiChannel::ChannelCaptions() const {
-    QStringList captions;
-    for (const tMultiSensorInfo& c : FChannels) captions << c.GetCaption();
-    return captions;
+void TfmMultiChannel::ShowValueRows(bool shownOnly) {
+    QStringList keys;
+    QList<bool> own;
+    for (const tMultiSensorInfo& c : FChannels)
+        if (!shownOnly || Shown(c)) {
+            keys << c.GetCaption();
+            own << c.OwnName;
+        }
+    vleData->SetKeys(keys, own);
 }
 
 void TfmMultiChannel::RegisterChannelAnswers() {

@@ -24,7 +24,8 @@ TfmW747::TfmW747(QWidget* owner) : TfmMultiChannel(owner, W747Channels(), kW747I
     // The value list's own rows stand until the shown channels rebuild them.
     vleData->SetKeys({QStringLiteral("Температура, °С"), QStringLiteral("Давление, кПа"),
                       QStringLiteral("Кислотность (pH)"), QStringLiteral("Освещенность, лк"),
-                      QStringLiteral("Отн. влажность, %")});
+                      QStringLiteral("Отн. влажность, %")},
+                     QList<bool>(5, true));
 }
 
 TfmW747::~TfmW747() = default;

@@ -25,7 +25,7 @@ TfmW749::TfmW749(QWidget* owner) : TfmMultiChannel(owner, W749Channels(), kW749I
     lb1 = new QLabel(Panel1);
     lb1->setObjectName(QStringLiteral("lb1"));
     // The value list's rows name the channels with their built-in units.
-    vleData->SetKeys(ChannelCaptions());
+    ShowValueRows(false);
 }
 
 TfmW749::~TfmW749() = default;

@@ -30,7 +30,8 @@ struct tMultiSensorInfo {
     bool PointTaken = false;
     // Caption and Units are the program's own (a fixed table's, a motion block's), not the device's.
     bool OwnCaption = false;
-    // Name is the program's own (a fixed table's, a motion block's), not the device's.
+    // Name is the program's own (a fixed table's, a motion block's), not the device's: the value list
+    // shows its row's name in the active language.
     bool OwnName = false;
 
     // " Name [Min .. Max]", the scale ends in Format.

@@ -102,7 +102,8 @@ void TfmThreeLines::AddValues(std::vector<double>* values, unsigned char channel
     for (int i = 0; i < 3; ++i) {
         const Tsp_XYLine* l = Lines(i);
         if (!IsShown(l) || l->Count() == 0) continue;
-        status += LineName(l) + QStringLiteral(" = ") + FormatFloat(FFormatY, l->Y(l->Count() - 1)) + u'\t';
+        status += Tsp_Axis::ShownCaptionOf(LineName(l)) + QStringLiteral(" = ") +
+                  FormatFloat(FFormatY, l->Y(l->Count() - 1)) + u'\t';
     }
     stbData->showMessage(status);
     if (const int n = line->Count(); n > 0) {
@@ -117,7 +118,8 @@ QString TfmThreeLines::ReadoutLines(int j) const {
         const Tsp_XYLine* l = Lines(i);
         // A line without a sample there has no reading.
         if (!IsShown(l) || j < 0 || j >= l->Count()) continue;
-        text += LineName(l) + QStringLiteral(" = ") + FormatFloat(FFormatY, l->Y(j)) + QStringLiteral("\r\n");
+        text += Tsp_Axis::ShownCaptionOf(LineName(l)) + QStringLiteral(" = ") +
+                FormatFloat(FFormatY, l->Y(j)) + QStringLiteral("\r\n");
     }
     return text;
 }
