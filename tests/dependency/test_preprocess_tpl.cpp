@@ -104,7 +104,11 @@ TEST_F(Tpl, EqualDistancesMarkTheEarlierPointAndTheLegendShowsTheReadout) {
     EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    t, с=4.000"));
     w.Plot0MouseUp(Qt::RightButton, w.Plot0->BottomAxis()->PixelFromValue(2.0));
     EXPECT_EQ(w.StaticMarker0->Tag(), 0);
-    EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    t, с=2.000"));
+    // With the static marker the abscissa's part is the distance between the markers, named so.
+    EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    dt, с=2.000"));
+    // The static marker after the moving one: the distance is never below zero.
+    w.Plot0MouseUp(Qt::RightButton, w.Plot0->BottomAxis()->PixelFromValue(6.0));
+    EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    dt, с=2.000"));
 }
 
 TEST_F(Tpl, NormalisedExportStopsAtTheShortestCurve) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "FormatFloat.h"
 #include "StringTable.h"
@@ -293,9 +294,13 @@ void TfmPreProcessTpl::Plot0MouseUp(Qt::MouseButton button, int x) {
 }
 
 void TfmPreProcessTpl::UpdateMarkerLegends() {
-    const double staticAt = StaticMarker0->Visible() ? StaticMarker0->Position() : 0;
-    const QString dx = F3(LineMarker0->Position() - staticAt);
-    const QString bottom = Plot0->BottomAxis()->Caption();
+    // The abscissa's part names what it gives: the distance between the markers ("d" before the
+    // abscissa's caption, never below zero) only while the static marker shows, else the moving
+    // marker's abscissa.
+    const bool fromStatic = StaticMarker0->Visible();
+    const QString dx = F3(fromStatic ? std::fabs(LineMarker0->Position() - StaticMarker0->Position())
+                                     : LineMarker0->Position());
+    const QString bottom = (fromStatic ? QStringLiteral("d") : QString()) + Plot0->BottomAxis()->Caption();
     const int index = LineMarker0->Tag();
     if (Normalised()) {
         for (const TJvLabel* l : Labels()) {
