@@ -129,6 +129,23 @@ TEST_F(Tpl, NormalisedExportStopsAtTheShortestCurve) {
               QStringLiteral("T, °C=3.000 m,\u00A0г=0.000 p=15.000"));
 }
 
+// A curve shorter than the marked point (its sensor's window closed during the run) has no value there:
+// its legend names it alone and keeps no value of an earlier marking.
+TEST_F(Tpl, ACurveShorterThanTheMarkShowsNoOldValue) {
+    w.resize(500, 400);
+    w.Plot0->BottomAxis()->SetCaption(QStringLiteral("T, °C"));
+    w.Plot0->BottomAxis()->SetMinMax(0, 4);
+    Tsp_XYLine* a = Curve(Line("Line0"), 0, QStringLiteral("m, г"), QStringLiteral(" ( 0 .. 200 )"));
+    Tsp_XYLine* b = Curve(Line("Line1"), 257, QStringLiteral("p"), QStringLiteral(" ( 10 .. 20 )"));
+    for (double x : {1.0, 2.0, 3.0}) a->AddXY(x, 50);
+    for (double x : {1.0, 2.0}) b->AddXY(x, 50);
+    w.Plot0MouseUp(Qt::LeftButton, w.Plot0->BottomAxis()->PixelFromValue(2.0));
+    EXPECT_EQ(b->Legend(), QStringLiteral("p=15.000    T, °C=2.000"));
+    w.Plot0MouseUp(Qt::LeftButton, w.Plot0->BottomAxis()->PixelFromValue(3.0));
+    EXPECT_EQ(a->Legend(), QStringLiteral("m,\u00A0г=100.000    T, °C=3.000"));
+    EXPECT_EQ(b->Legend(), QStringLiteral("Зависимость p(T)"));
+}
+
 TEST_F(Tpl, PlainExportAndStatusLine) {
     w.Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
     w.Plot0->LeftAxis()->SetCaption(QStringLiteral("U, В"));

@@ -252,17 +252,19 @@ double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int poin
     return Normalised() ? Denormalised(series, series->Y(point)) : series->Y(point);
 }
 
-void TfmPreProcessTpl::OnMeasureStart() {
-    const QString xSymbol = CaptionSymbol(Plot0->BottomAxis()->Caption());
+QString TfmPreProcessTpl::CurveLegend(const QString& caption) const {
     // The legend's word in the active language (the string table's entry of the window's caption).
-    const QString dependency = ActiveStrOf(QStringLiteral("Зависимость")) + u' ';
+    return ActiveStrOf(QStringLiteral("Зависимость")) + u' ' + CaptionSymbol(caption) + u'(' +
+           CaptionSymbol(Plot0->BottomAxis()->Caption()) + u')';
+}
+
+void TfmPreProcessTpl::OnMeasureStart() {
     const bool keep = tContinueCurve::IsOn();
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
         if (Normalised()) {
-            if (const TJvLabel* l = LabelOf(line->Tag()))
-                line->SetLegend(dependency + CaptionSymbol(l->text()) + u'(' + xSymbol + u')');
+            if (const TJvLabel* l = LabelOf(line->Tag())) line->SetLegend(CurveLegend(l->text()));
         } else {
-            line->SetLegend(dependency + CaptionSymbol(Plot0->LeftAxis()->Caption()) + u'(' + xSymbol + u')');
+            line->SetLegend(CurveLegend(Plot0->LeftAxis()->Caption()));
         }
         if (!keep) line->Clear();
     }
@@ -308,8 +310,12 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
             double a = 0, b = 0;
             ParseRangeLabel(l->text(), &name, &a, &b);
             for (Tsp_XYLine* curve : CurvesOf(l)) {
-                // A curve shorter than the marked index has no value there.
-                if (index < 0 || index >= curve->Count()) continue;
+                // A curve shorter than the marked index has no value there: its legend names it alone,
+                // keeping no value of an earlier marking.
+                if (index < 0 || index >= curve->Count()) {
+                    curve->SetLegend(CurveLegend(l->text()));
+                    continue;
+                }
                 curve->SetLegend(name + u'=' + F3(Denormalised(curve, curve->Y(index))) +
                                  QStringLiteral("    ") + bottom + u'=' + dx);
             }
