@@ -342,7 +342,8 @@ void tMeasurementRun::RouteQueuedPackets(bool lastDrain) {
         try {
             FeedDependencyWindow(abscissaParsed);
         } catch (const std::exception& e) {
-            LogLine(QStringLiteral("the dependency window's points failed: ") + QString::fromLocal8Bit(e.what()));
+            LogLine(QStringLiteral("the dependency window's points failed: ") +
+                    QString::fromLocal8Bit(e.what()));
         }
     }
     for (const auto& [w, text] : windowFaults) ReportAfterPass(w, text);

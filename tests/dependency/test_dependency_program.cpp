@@ -321,8 +321,8 @@ TEST(DependencyProgram, EveryCurvesPointIsOfTheAbscissasMoment) {
     EXPECT_GE(points, 3);
     EXPECT_EQ(curves[1][QStringLiteral("count")].toInt(), points);
 
-    const QStringList lines = QString::fromLatin1(program.Read("dependency.txt"))
-                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromLatin1(program.Read("dependency.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), points + 1);
     for (const QString& line : lines.mid(1)) {
         SCOPED_TRACE(line.toStdString());

@@ -6,13 +6,13 @@
 #include <QRegularExpression>
 
 #include "SensorWindowEnglish.h"
-#include "Tsp_Axis.h"
-#include "Tsp_XYPlot.h"
 #include "TfmD077.h"
 #include "TfmKF47.h"
 #include "TfmS617.h"
 #include "TfmT747.h"
 #include "TfmV999.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYPlot.h"
 
 namespace {
 
@@ -59,5 +59,6 @@ TEST(TwoQuantityReadoutEnglish, TheReadoutSpeaksEnglish) {
     w->PlotMouseUp(w->PlotF, mbLeft, w->PlotF->BottomAxis()->PixelFromValue(0.1), 10);
     static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
     EXPECT_FALSE(w->lbData->text().contains(cyrillic)) << w->lbData->text().toStdString();
-    EXPECT_FALSE(w->stbData->currentMessage().contains(cyrillic)) << w->stbData->currentMessage().toStdString();
+    EXPECT_FALSE(w->stbData->currentMessage().contains(cyrillic))
+        << w->stbData->currentMessage().toStdString();
 }

@@ -343,8 +343,8 @@ void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
             if (!ChannelLine(c)->Active()) continue;
             Tsp_XYLine* line = ChannelLine(c);
             const double value = i < line->Count() ? SampleValue(c, line->Y(i)) : 0.0;
-            const QString u =
-                Tsp_Axis::ShownCaptionOf(FChannelName[c]) + QStringLiteral(" = ") + FormatFloat(FFormatY, value);
+            const QString u = Tsp_Axis::ShownCaptionOf(FChannelName[c]) + QStringLiteral(" = ") +
+                              FormatFloat(FFormatY, value);
             text += QStringLiteral("\r\n") + u;
             status += c == 0 ? u : u'\t' + u;
         }

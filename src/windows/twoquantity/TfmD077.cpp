@@ -97,8 +97,8 @@ void TfmD077::VerticalReadout(int index, double lastTime, bool lastFromStatic, d
     // time, and the moving marker's without it, by the time axis's caption.
     const QString time = PlotF->BottomAxis()->ShownCaption() + QStringLiteral(" = ");
     const QString fromStatic = StaticMarkerF->Visible() ? QStringLiteral("d") + time : time;
-    lbData->setText(p + QStringLiteral("\r\n") + q + QStringLiteral("\r\n") + (lastFromStatic ? fromStatic : time) +
-                    FormatFloat(FFormatX, lastTime));
+    lbData->setText(p + QStringLiteral("\r\n") + q + QStringLiteral("\r\n") +
+                    (lastFromStatic ? fromStatic : time) + FormatFloat(FFormatX, lastTime));
     lbData->show();
     stbData->showMessage(p + u'\t' + q + u'\t' + fromStatic + FormatFloat(FFormatX, statusTime));
 }
