@@ -335,3 +335,46 @@ TEST(DependencyProgram, EveryCurvesPointIsOfTheAbscissasMoment) {
         EXPECT_LE(force - angle, 24.5 + 50 + 10);
     }
 }
+
+// The first of two hubs sends broken packets and stops alone before its temperature sensor, an
+// ordinate, gives a value: the other curve takes its points all the same, and the export holds every
+// one of them, the temperature's column left empty.
+TEST(DependencyProgram, ACurveWithoutValuesCostsTheOthersNothing) {
+    SimProgram program;
+    const QByteArray broken =
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\nfault = broken\n" +
+        Counting(0, "F727");
+    const QByteArray sound = "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 2\n" +
+                             Counting(0, "N747") + Counting(1, "Q747");
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, broken + sound));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    // The force sensor N747, the second plot offered, is the abscissa.
+                    "+0 file 1\n"
+                    "+0 mode 4\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait box неверный формат\n"
+                    "+0 wait points TfmN747 30\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 file dependency.txt\n"
+                    "+0 action acMeasureTableExport\n"
+                    "+0 quit\n"));
+    const QJsonArray curves =
+        program.State("stopped.json")[QStringLiteral("dependency")][QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    EXPECT_EQ(curves[0][QStringLiteral("count")].toInt(), 0);
+    const int points = curves[1][QStringLiteral("count")].toInt();
+    EXPECT_GE(points, 3);
+    const QStringList lines =
+        QString::fromLatin1(program.Read("dependency.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), points + 1);
+    for (const QString& line : lines.mid(1)) {
+        const QStringList cells = line.split(u'\t');
+        ASSERT_EQ(cells.size(), 3) << line.toStdString();
+        EXPECT_TRUE(cells[1].isEmpty()) << line.toStdString();
+        EXPECT_NEAR(cells[2].toDouble(), cells[0].toDouble(), 1) << line.toStdString();
+    }
+}

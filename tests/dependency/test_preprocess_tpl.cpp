@@ -129,6 +129,19 @@ TEST_F(Tpl, NormalisedExportStopsAtTheShortestCurve) {
               QStringLiteral("T, °C=3.000 m,\u00A0г=0.000 p=15.000"));
 }
 
+// A curve without a point (its sensor gave no value) keeps its column empty: the other curves' points
+// are all written, at their own abscissas.
+TEST_F(Tpl, ACurveWithoutPointsLeavesTheOthersInTheExport) {
+    w.Plot0->BottomAxis()->SetCaption(QStringLiteral("T, °C"));
+    Curve(Line("Line0"), 0, QStringLiteral("m, г"), QStringLiteral(" ( 0 .. 200 )"));
+    Tsp_XYLine* b = Curve(Line("Line1"), 257, QStringLiteral("p"), QStringLiteral(" ( 10 .. 20 )"));
+    b->AddXY(1, 0);
+    b->AddXY(2, 50);
+    EXPECT_EQ(w.ExportLines(),
+              (QStringList{QStringLiteral("T, °C\t0:m,\u00A0г\t1:p"), QStringLiteral("1.000\t\t10.000"),
+                           QStringLiteral("2.000\t\t15.000")}));
+}
+
 // A curve shorter than the marked point (its sensor's window closed during the run) has no value there:
 // its legend names it alone and keeps no value of an earlier marking.
 TEST_F(Tpl, ACurveShorterThanTheMarkShowsNoOldValue) {

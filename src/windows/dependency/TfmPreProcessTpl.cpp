@@ -363,7 +363,11 @@ QStringList TfmPreProcessTpl::ExportLines() const {
     }
     QString header = bottom;
     std::vector<const Tsp_XYLine*> curves;
+    // The rows run to the shortest curve that holds points; a curve whose sensor gave no value (its
+    // device taken down at once) keeps its column empty rather than the others' points out of the file.
+    // The abscissa is the first such curve's.
     int rows = INT_MAX;
+    const Tsp_XYLine* abscissa = nullptr;
     for (const TJvLabel* l : Labels()) {
         QString name;
         double a = 0, b = 0;
@@ -371,15 +375,17 @@ QStringList TfmPreProcessTpl::ExportLines() const {
         for (const Tsp_XYLine* curve : CurvesOf(l)) {
             header += u'\t' + QString::number(curves.size()) + u':' + name;
             curves.push_back(curve);
+            if (curve->Count() == 0) continue;
             rows = std::min(rows, curve->Count());
+            if (!abscissa) abscissa = curve;
         }
     }
     lines.append(header);
-    if (curves.empty()) return lines;
-    rows = std::min(rows, line0->Count());
+    if (!abscissa) return lines;
     for (int i = 0; i < rows; ++i) {
-        QString row = F3(line0->X(i));
-        for (const Tsp_XYLine* curve : curves) row += u'\t' + F3(Denormalised(curve, curve->Y(i)));
+        QString row = F3(abscissa->X(i));
+        for (const Tsp_XYLine* curve : curves)
+            row += u'\t' + (curve->Count() > 0 ? F3(Denormalised(curve, curve->Y(i))) : QString());
         lines.append(row);
     }
     return lines;
