@@ -156,16 +156,24 @@ void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringLis
         for (int s = 0; s < plot->SeriesCount(); ++s)
             if (const Tsp_XYDataSeries* ds = plot->Series(s)) series.push_back(ds);
         QString header = plot->BottomAxis()->Caption();
-        int rows = series.empty() ? 0 : INT_MAX;
+        // The rows run to the shortest curve that holds points, the abscissa the first such curve's; a
+        // curve whose sensor gave no value (its device taken down at once) keeps its column empty
+        // rather than the others' points out of the table.
+        int rows = INT_MAX;
+        const Tsp_XYDataSeries* abscissa = nullptr;
         for (const Tsp_XYDataSeries* ds : series) {
             header += u'\t' + dependency->GetSeriesCaption(ds);
+            if (ds->Count() == 0) continue;
             rows = std::min(rows, ds->Count());
+            if (!abscissa) abscissa = ds;
         }
         result->append(header);
-        for (int j = 0; j < rows; ++j) {
-            QString row = FormatFloat(QStringLiteral("0.000"), series.front()->X(j));
+        for (int j = 0; abscissa && j < rows; ++j) {
+            QString row = FormatFloat(QStringLiteral("0.000"), abscissa->X(j));
             for (const Tsp_XYDataSeries* ds : series)
-                row += u'\t' + FormatFloat(QStringLiteral("0.000"), dependency->GetSeriesValue(ds, j));
+                row += u'\t' + (ds->Count() > 0
+                                    ? FormatFloat(QStringLiteral("0.000"), dependency->GetSeriesValue(ds, j))
+                                    : QString());
             result->append(row);
         }
         return;

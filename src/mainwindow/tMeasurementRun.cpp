@@ -88,6 +88,16 @@ bool tMeasurementRun::StoppingAlone(const tDevice* device) const {
     return false;
 }
 
+bool tMeasurementRun::ChannelRoutes(int channel) const {
+    int base = 0;
+    for (const std::shared_ptr<tDevice>& d : site_.RunDevices()) {
+        const int ports = d->GetPortCount(false);
+        if (channel >= base && channel < base + ports) return d->IsRunning() && !StoppingAlone(d.get());
+        base += ports;
+    }
+    return false;
+}
+
 bool tMeasurementRun::StopDeviceAlone(const tDevice* device) {
     std::shared_ptr<tDevice> held;
     bool othersRun = false;
@@ -304,12 +314,19 @@ void tMeasurementRun::RouteQueuedPackets(bool lastDrain) {
     // A window whose parse fails costs that window alone: the other windows get their runs, and the
     // failure is logged and told once the pass is over, once a run for each window.
     std::vector<std::pair<QPointer<TfmMeasureMDI>, QString>> windowFaults;
+    // The abscissa's point of the one-against-another curves is made once every window has parsed its
+    // run of the pass, so that each curve's value is of the same packets as the abscissa's, whichever
+    // channel comes first.
+    QPointer<TfmMeasureMDI> abscissaParsed;
     runs.ForEach([&](uint8_t channel, const std::vector<unsigned char>& run) {
         for (const QPointer<TfmMeasureMDI>& w : windows) {
             if (!w || w->Tag != channel) continue;
             try {
                 w->ParseData(run);
-                if (w) FeedDependencyWindow(w);
+                if (w && IsPairsAbscissa(w))
+                    abscissaParsed = w;
+                else if (w)
+                    FeedDependencyWindow(w);
             } catch (const std::exception& e) {
                 const auto* own = dynamic_cast<const Exception*>(&e);
                 const QString text = own ? own->Message() : QString::fromLocal8Bit(e.what());
@@ -321,10 +338,26 @@ void tMeasurementRun::RouteQueuedPackets(bool lastDrain) {
             }
         }
     });
+    if (abscissaParsed) {
+        try {
+            FeedDependencyWindow(abscissaParsed);
+        } catch (const std::exception& e) {
+            LogLine(QStringLiteral("the dependency window's points failed: ") +
+                    QString::fromLocal8Bit(e.what()));
+        }
+    }
     for (const auto& [w, text] : windowFaults) ReportAfterPass(w, text);
     // The run stops once the packets taken before the fault are shown: the stop is put off to the
     // pass's end, and what the device queued after its fault is not routed.
     if (stopAll && measuring()) site_.StopRun();
+}
+
+bool tMeasurementRun::IsPairsAbscissa(const TfmMeasureMDI* parsed) {
+    const int mode = site_.RunEntryMode();
+    const int abscissa = site_.RunAbscissa();
+    if ((mode != 4 && mode != 5) || abscissa < 0 || parsed->Tag != (abscissa & 0xFF)) return false;
+    const tDependencyWindow* pairs = site_.RunDependencyWindow(false);
+    return pairs && pairs->TakesPairs();
 }
 
 void tMeasurementRun::FeedDependencyWindow(TfmMeasureMDI* parsed) {
@@ -368,6 +401,11 @@ void tMeasurementRun::AddDependencyPoints(tDependencyWindow* window, TfmMeasureM
     double x = 0;
     if (!abscissa || !LastShownValue(abscissa, (site_.RunAbscissa() >> 8) & 0xFF, &x)) return;
     const std::vector<TfmMeasureMDI*> windows = site_.RunWindows();
+    // The curves' n-th points are one abscissa's values: the export writes them in one row and the
+    // markers read every curve at one index. So a point comes to every curve only once each source
+    // whose device measures has a value (a window whose first value is still being averaged holds the
+    // others back); a curve whose window is gone, or whose device went down with none, takes none.
+    std::vector<std::pair<Tsp_XYLine*, double>> points;
     for (Tsp_XYLine* line : window->PlottedLines()) {
         if (!line) continue;
         const int tag = line->Tag();
@@ -378,9 +416,15 @@ void tMeasurementRun::AddDependencyPoints(tDependencyWindow* window, TfmMeasureM
                 source = w;
                 break;
             }
+        if (!source) continue;
         double y = 0;
-        if (!source || !LastShownValue(source, (tag >> 8) & 0xFF, &y)) continue;
-        y = window->PercentOfRange(tag, y);
+        if (!LastShownValue(source, (tag >> 8) & 0xFF, &y)) {
+            if (ChannelRoutes(source->Tag)) return;
+            continue;
+        }
+        points.emplace_back(line, window->PercentOfRange(tag, y));
+    }
+    for (const auto& [line, y] : points) {
         if (!replaceLast || line->Count() == 0)
             line->AddXY(x, y);
         else

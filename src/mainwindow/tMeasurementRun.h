@@ -162,6 +162,8 @@ public:
     // The devices taken down alone while the others measure on: each stop runs on a thread of its own
     // and is finished once it has ended, or at the latest when the run stops or starts again.
     bool StoppingAlone(const tDevice* device) const;
+    // Whether the device of that channel measures and routes its packets (not taken down alone).
+    bool ChannelRoutes(int channel) const;
     // Takes the device down alone when another device of the run measures on; false, and nothing
     // done, when none does.
     bool StopDeviceAlone(const tDevice* device);
@@ -174,6 +176,8 @@ public:
     // dependency window of its own kind takes what the window plots; in the one-against-another modes
     // the abscissa window's run adds a point to every curve (mode 5: moves the last one).
     void FeedDependencyWindow(TfmMeasureMDI* parsed);
+    // Whether the window is the abscissa of the one-against-another window in its mode.
+    bool IsPairsAbscissa(const TfmMeasureMDI* parsed);
     // A point of every curve of the one-against-another window from the windows' last values, the
     // abscissa on the channel chosen for it; replaceLast moves a curve's last point instead.
     void AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast);

@@ -285,3 +285,96 @@ TEST(DependencyProgram, EveryModelFitsTheArea) {
         << QJsonDocument(place).toJson().toStdString();
     EXPECT_GT(dependency[QStringLiteral("plot")][0].toInt(), place[2].toInt() / 2);
 }
+
+// Three counting sensors on one hub at one pace: a force sensor as the abscissa, a second force sensor
+// and an angle sensor whose window averages fifty samples a point, its first point coming half a
+// second after the abscissa's first. Every row of the export pairs
+// values of the same moment: the second force's count is the abscissa's (whichever channel comes
+// first in a pass), and the angle's average, late to come, is one of the fifty samples before it;
+// every curve holds as many points as the others, so none is cut from the export.
+TEST(DependencyProgram, EveryCurvesPointIsOfTheAbscissasMoment) {
+    SimProgram program;
+    const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
+                           Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 check 2\n"
+                    "+0 wait idle\n"
+                    "+0 type 2 edAVG 50\n"
+                    "+0 file 0\n"
+                    "+0 mode 4\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmS747 3\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 file dependency.txt\n"
+                    "+0 action acMeasureTableExport\n"
+                    "+0 quit\n"));
+    const QJsonArray curves =
+        program.State("stopped.json")[QStringLiteral("dependency")][QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    const int points = curves[0][QStringLiteral("count")].toInt();
+    EXPECT_GE(points, 3);
+    EXPECT_EQ(curves[1][QStringLiteral("count")].toInt(), points);
+
+    const QStringList lines =
+        QString::fromLatin1(program.Read("dependency.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), points + 1);
+    for (const QString& line : lines.mid(1)) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList cells = line.split(u'\t');
+        ASSERT_EQ(cells.size(), 3);
+        const double force = cells[0].toDouble(), second = cells[1].toDouble(), angle = cells[2].toDouble();
+        EXPECT_NEAR(second, force, 1);
+        // An average of fifty counts, the newest at most a point's fifty samples and a packet back.
+        EXPECT_GE(force - angle, 24.5 - 1);
+        EXPECT_LE(force - angle, 24.5 + 50 + 10);
+    }
+}
+
+// The first of two hubs sends broken packets and stops alone before its temperature sensor, an
+// ordinate, gives a value: the other curve takes its points all the same, and the export holds every
+// one of them, the temperature's column left empty.
+TEST(DependencyProgram, ACurveWithoutValuesCostsTheOthersNothing) {
+    SimProgram program;
+    const QByteArray broken =
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\nfault = broken\n" +
+        Counting(0, "F727");
+    const QByteArray sound = "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 2\n" +
+                             Counting(0, "N747") + Counting(1, "Q747");
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, broken + sound));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    // The force sensor N747, the second plot offered, is the abscissa.
+                    "+0 file 1\n"
+                    "+0 mode 4\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait box неверный формат\n"
+                    "+0 wait points TfmN747 30\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 file dependency.txt\n"
+                    "+0 action acMeasureTableExport\n"
+                    "+0 quit\n"));
+    const QJsonArray curves =
+        program.State("stopped.json")[QStringLiteral("dependency")][QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    EXPECT_EQ(curves[0][QStringLiteral("count")].toInt(), 0);
+    const int points = curves[1][QStringLiteral("count")].toInt();
+    EXPECT_GE(points, 3);
+    const QStringList lines =
+        QString::fromLatin1(program.Read("dependency.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), points + 1);
+    for (const QString& line : lines.mid(1)) {
+        const QStringList cells = line.split(u'\t');
+        ASSERT_EQ(cells.size(), 3) << line.toStdString();
+        EXPECT_TRUE(cells[1].isEmpty()) << line.toStdString();
+        EXPECT_NEAR(cells[2].toDouble(), cells[0].toDouble(), 1) << line.toStdString();
+    }
+}

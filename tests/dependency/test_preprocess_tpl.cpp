@@ -104,7 +104,11 @@ TEST_F(Tpl, EqualDistancesMarkTheEarlierPointAndTheLegendShowsTheReadout) {
     EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    t, с=4.000"));
     w.Plot0MouseUp(Qt::RightButton, w.Plot0->BottomAxis()->PixelFromValue(2.0));
     EXPECT_EQ(w.StaticMarker0->Tag(), 0);
-    EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    t, с=2.000"));
+    // With the static marker the abscissa's part is the distance between the markers, named so.
+    EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    dt, с=2.000"));
+    // The static marker after the moving one: the distance is never below zero.
+    w.Plot0MouseUp(Qt::RightButton, w.Plot0->BottomAxis()->PixelFromValue(6.0));
+    EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    dt, с=2.000"));
 }
 
 TEST_F(Tpl, NormalisedExportStopsAtTheShortestCurve) {
@@ -123,6 +127,36 @@ TEST_F(Tpl, NormalisedExportStopsAtTheShortestCurve) {
     w.ShowLastValues();
     EXPECT_EQ(w.State()[QStringLiteral("status")].toString(),
               QStringLiteral("T, °C=3.000 m,\u00A0г=0.000 p=15.000"));
+}
+
+// A curve without a point (its sensor gave no value) keeps its column empty: the other curves' points
+// are all written, at their own abscissas.
+TEST_F(Tpl, ACurveWithoutPointsLeavesTheOthersInTheExport) {
+    w.Plot0->BottomAxis()->SetCaption(QStringLiteral("T, °C"));
+    Curve(Line("Line0"), 0, QStringLiteral("m, г"), QStringLiteral(" ( 0 .. 200 )"));
+    Tsp_XYLine* b = Curve(Line("Line1"), 257, QStringLiteral("p"), QStringLiteral(" ( 10 .. 20 )"));
+    b->AddXY(1, 0);
+    b->AddXY(2, 50);
+    EXPECT_EQ(w.ExportLines(),
+              (QStringList{QStringLiteral("T, °C\t0:m,\u00A0г\t1:p"), QStringLiteral("1.000\t\t10.000"),
+                           QStringLiteral("2.000\t\t15.000")}));
+}
+
+// A curve shorter than the marked point (its sensor's window closed during the run) has no value there:
+// its legend names it alone and keeps no value of an earlier marking.
+TEST_F(Tpl, ACurveShorterThanTheMarkShowsNoOldValue) {
+    w.resize(500, 400);
+    w.Plot0->BottomAxis()->SetCaption(QStringLiteral("T, °C"));
+    w.Plot0->BottomAxis()->SetMinMax(0, 4);
+    Tsp_XYLine* a = Curve(Line("Line0"), 0, QStringLiteral("m, г"), QStringLiteral(" ( 0 .. 200 )"));
+    Tsp_XYLine* b = Curve(Line("Line1"), 257, QStringLiteral("p"), QStringLiteral(" ( 10 .. 20 )"));
+    for (double x : {1.0, 2.0, 3.0}) a->AddXY(x, 50);
+    for (double x : {1.0, 2.0}) b->AddXY(x, 50);
+    w.Plot0MouseUp(Qt::LeftButton, w.Plot0->BottomAxis()->PixelFromValue(2.0));
+    EXPECT_EQ(b->Legend(), QStringLiteral("p=15.000    T, °C=2.000"));
+    w.Plot0MouseUp(Qt::LeftButton, w.Plot0->BottomAxis()->PixelFromValue(3.0));
+    EXPECT_EQ(a->Legend(), QStringLiteral("m,\u00A0г=100.000    T, °C=3.000"));
+    EXPECT_EQ(b->Legend(), QStringLiteral("Зависимость p(T)"));
 }
 
 TEST_F(Tpl, PlainExportAndStatusLine) {

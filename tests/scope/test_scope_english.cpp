@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "Exceptions.h"
 #include "SensorWindowEnglish.h"
 #include "TfmL147V2.h"
 #include "TfmL149.h"
@@ -16,6 +19,9 @@
 #include "TfmV949_Params.h"
 #include "TfmY747.h"
 #include "TfmY747_Params.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYDataSeries.h"
+#include "Tsp_XYPlot.h"
 
 namespace {
 
@@ -86,3 +92,33 @@ TEST(ScopeLevelEnglish, TheRefusalSpeaksEnglish) {
 }
 
 }  // namespace
+
+// A marked sample's readout on a two-channel voltage oscilloscope names the channels as its plot's
+// captions read, in English.
+TEST(ScopeReadoutEnglish, TheChannelsAreNamedInEnglish) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    EnglishWindowBench bench(WindowOf<TfmV949>("V949"));
+    TfmMeasureMDI* w = bench.window;
+    w->resize(800, 600);
+    try {
+        w->OnMeasureStart();
+    } catch (const Exception&) {
+    }
+    for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
+        for (int i = 0; i <= 20; ++i) s->AddXY(i * 0.5, i);
+    try {
+        w->OnMeasureStop();
+    } catch (const Exception&) {
+    }
+    auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
+    auto* readout = w->findChild<QLabel*>(QStringLiteral("lbData"));
+    ASSERT_TRUE(plot && readout && plot->OnMouseUp);
+    plot->resize(600, 400);
+    plot->BottomAxis()->SetMinMax(0, 10);
+    plot->OnMouseUp(plot, mbLeft, {}, plot->BottomAxis()->PixelFromValue(6),
+                    plot->LeftAxis()->PixelFromValue(0));
+    EXPECT_TRUE(readout->text().contains(QStringLiteral("\r\nU1, V = "))) << readout->text().toStdString();
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    EXPECT_FALSE(readout->text().contains(cyrillic)) << readout->text().toStdString();
+}

@@ -171,6 +171,55 @@ TEST(TwoQuantityMarkers, TheXYPlotPicksTheNearestPairInAxisUnits) {
     EXPECT_TRUE(b.window->StaticMarkerX->Visible());
 }
 
+namespace {
+
+// Two pairs, 0.1 s apart, on a shown window's time plot from 0 to 1 s.
+template <class W>
+Tsp_XYPlot* TwoPairsOnTheTimePlot(Bench<W>& b) {
+    b.window->FFreq = 100000;
+    b.Start(QStringLiteral("1"));
+    b.Add(0, {10, 2});
+    b.Add(1, {1, 3});
+    b.window->OnMeasureStop();
+    b.owner.show();
+    b.window->show();
+    b.window->ShowPage(1);
+    QApplication::processEvents();
+    Tsp_XYPlot* plot = b.window->PlotF;
+    plot->BottomAxis()->SetMinMax(0, 1);
+    return plot;
+}
+
+}  // namespace
+
+// The readout's time line gives the moving marker's own time while no static marker shows, and names
+// the time between the markers "dt, с" once the static marker stands; the pressure-pulsation window's
+// status line likewise, its readout keeping a pair's own time after a left click.
+TEST(TwoQuantityMarkers, TheTimeFromTheStaticMarkerIsNamedSoOnlyWhileItShows) {
+    {
+        Bench<TfmKF47> b;
+        Tsp_XYPlot* plot = TwoPairsOnTheTimePlot(b);
+        b.window->PlotMouseUp(plot, mbLeft, plot->BottomAxis()->PixelFromValue(0.1), 10);
+        EXPECT_EQ(b.window->lbData->text(), QStringLiteral("F, Н = 2\r\nX, мм = 3\r\nt, с = 0.1"));
+        b.window->PlotMouseUp(plot, mbRight, plot->BottomAxis()->PixelFromValue(0), 10);
+        EXPECT_EQ(b.window->lbData->text(), QStringLiteral("F, Н = 10\r\nX, мм = 1\r\ndt, с = 0.1"));
+        b.window->PlotMouseUp(plot, mbLeft, plot->BottomAxis()->PixelFromValue(0.1), 10);
+        EXPECT_EQ(b.window->lbData->text(), QStringLiteral("F, Н = 2\r\nX, мм = 3\r\ndt, с = 0.1"));
+    }
+    {
+        Bench<TfmD077> b(QStringLiteral("D077"));
+        Tsp_XYPlot* plot = TwoPairsOnTheTimePlot(b);
+        b.window->PlotMouseUp(plot, mbRight, plot->BottomAxis()->PixelFromValue(0.1), 10);
+        EXPECT_TRUE(b.window->lbData->text().endsWith(QStringLiteral("\r\ndt, с = 0.1")))
+            << b.window->lbData->text().toStdString();
+        b.window->PlotMouseUp(plot, mbLeft, plot->BottomAxis()->PixelFromValue(0), 10);
+        EXPECT_TRUE(b.window->lbData->text().endsWith(QStringLiteral("\r\nt, с = 0.0")))
+            << b.window->lbData->text().toStdString();
+        EXPECT_TRUE(b.window->stbData->currentMessage().endsWith(QStringLiteral("\tdt, с = 0.1")))
+            << b.window->stbData->currentMessage().toStdString();
+    }
+}
+
 TEST(TwoQuantityMarkers, ClicksAndAddsOnEmptyLinesDoNothing) {
     Bench<TfmS617> b(QStringLiteral("S697"));
     b.window->PlotMouseUp(b.window->PlotFX, mbLeft, 10, 10);

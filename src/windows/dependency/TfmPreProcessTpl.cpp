@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "FormatFloat.h"
 #include "TJvLabel.h"
@@ -250,29 +251,28 @@ double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int poin
     return Normalised() ? Denormalised(series, series->Y(point)) : series->Y(point);
 }
 
-void TfmPreProcessTpl::OnMeasureStart() {
+QList<Tsp_XYDataSeries::LegendPart> TfmPreProcessTpl::CurveLegend(const QString& caption, bool own) const {
     // The legend's word is the program's own (the string table's entry of the window's caption), shown
     // in the active language; the quantities' symbols, as the captions and labels name them, are shown
     // so too where a caption is the program's own.
     using Part = Tsp_XYDataSeries::LegendPart;
-    const auto symbolOf = [](const QString& caption, bool own) { return Part{CaptionSymbol(caption), own}; };
     const Tsp_Axis* bottom = Plot0->BottomAxis();
-    const Part xSymbol = symbolOf(bottom->Caption(), !bottom->CaptionAsWritten());
+    return {Tsp_XYDataSeries::OwnText(QStringLiteral("Зависимость")),
+            Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")),
+            Part{CaptionSymbol(caption), own},
+            Tsp_XYDataSeries::WrittenText(QStringLiteral("(")),
+            Part{CaptionSymbol(bottom->Caption()), !bottom->CaptionAsWritten()},
+            Tsp_XYDataSeries::WrittenText(QStringLiteral(")"))};
+}
+
+void TfmPreProcessTpl::OnMeasureStart() {
     const bool keep = tContinueCurve::IsOn();
-    const auto legend = [&xSymbol](const Part& ySymbol) {
-        return QList<Part>{Tsp_XYDataSeries::OwnText(QStringLiteral("Зависимость")),
-                           Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")),
-                           ySymbol,
-                           Tsp_XYDataSeries::WrittenText(QStringLiteral("(")),
-                           xSymbol,
-                           Tsp_XYDataSeries::WrittenText(QStringLiteral(")"))};
-    };
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
         if (Normalised()) {
-            if (const TJvLabel* l = LabelOf(line->Tag())) line->SetLegend(legend(symbolOf(l->text(), false)));
+            if (const TJvLabel* l = LabelOf(line->Tag())) line->SetLegend(CurveLegend(l->text(), false));
         } else {
             const Tsp_Axis* left = Plot0->LeftAxis();
-            line->SetLegend(legend(symbolOf(left->Caption(), !left->CaptionAsWritten())));
+            line->SetLegend(CurveLegend(left->Caption(), !left->CaptionAsWritten()));
         }
         if (!keep) line->Clear();
     }
@@ -304,14 +304,18 @@ void TfmPreProcessTpl::Plot0MouseUp(Qt::MouseButton button, int x) {
 }
 
 void TfmPreProcessTpl::UpdateMarkerLegends() {
-    const double staticAt = StaticMarker0->Visible() ? StaticMarker0->Position() : 0;
-    const QString dx = F3(LineMarker0->Position() - staticAt);
-    // The axes' captions as they hold them (the program's own ones shown in the active language), the
-    // values read at the marker written in.
+    // The abscissa's part names what it gives: the distance between the markers ("d" before the
+    // abscissa's caption, never below zero) only while the static marker shows, else the moving
+    // marker's abscissa. The axes' captions as they hold them (the program's own ones shown in the
+    // active language), the values read at the marker written in.
+    const bool fromStatic = StaticMarker0->Visible();
+    const QString dx = F3(fromStatic ? std::fabs(LineMarker0->Position() - StaticMarker0->Position())
+                                     : LineMarker0->Position());
     using Part = Tsp_XYDataSeries::LegendPart;
+    const Part d = Tsp_XYDataSeries::WrittenText(fromStatic ? QStringLiteral("d") : QString());
     const Part bottom = Tsp_XYDataSeries::CaptionOf(Plot0->BottomAxis());
     const auto legend = [&](const Part& quantity, double y) {
-        return QList<Part>{quantity, Tsp_XYDataSeries::WrittenText(u'=' + F3(y) + QStringLiteral("    ")),
+        return QList<Part>{quantity, Tsp_XYDataSeries::WrittenText(u'=' + F3(y) + QStringLiteral("    ")), d,
                            bottom, Tsp_XYDataSeries::WrittenText(u'=' + dx)};
     };
     const int index = LineMarker0->Tag();
@@ -321,8 +325,12 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
             double a = 0, b = 0;
             ParseRangeLabel(l->text(), &name, &a, &b);
             for (Tsp_XYLine* curve : CurvesOf(l)) {
-                // A curve shorter than the marked index has no value there.
-                if (index < 0 || index >= curve->Count()) continue;
+                // A curve shorter than the marked index has no value there: its legend names it alone,
+                // keeping no value of an earlier marking.
+                if (index < 0 || index >= curve->Count()) {
+                    curve->SetLegend(CurveLegend(l->text(), false));
+                    continue;
+                }
                 curve->SetLegend(
                     legend(Tsp_XYDataSeries::WrittenText(name), Denormalised(curve, curve->Y(index))));
             }
@@ -369,7 +377,11 @@ QStringList TfmPreProcessTpl::ExportLines() const {
     }
     QString header = bottom;
     std::vector<const Tsp_XYLine*> curves;
+    // The rows run to the shortest curve that holds points; a curve whose sensor gave no value (its
+    // device taken down at once) keeps its column empty rather than the others' points out of the file.
+    // The abscissa is the first such curve's.
     int rows = INT_MAX;
+    const Tsp_XYLine* abscissa = nullptr;
     for (const TJvLabel* l : Labels()) {
         QString name;
         double a = 0, b = 0;
@@ -377,15 +389,17 @@ QStringList TfmPreProcessTpl::ExportLines() const {
         for (const Tsp_XYLine* curve : CurvesOf(l)) {
             header += u'\t' + QString::number(curves.size()) + u':' + name;
             curves.push_back(curve);
+            if (curve->Count() == 0) continue;
             rows = std::min(rows, curve->Count());
+            if (!abscissa) abscissa = curve;
         }
     }
     lines.append(header);
-    if (curves.empty()) return lines;
-    rows = std::min(rows, line0->Count());
+    if (!abscissa) return lines;
     for (int i = 0; i < rows; ++i) {
-        QString row = F3(line0->X(i));
-        for (const Tsp_XYLine* curve : curves) row += u'\t' + F3(Denormalised(curve, curve->Y(i)));
+        QString row = F3(abscissa->X(i));
+        for (const Tsp_XYLine* curve : curves)
+            row += u'\t' + (curve->Count() > 0 ? F3(Denormalised(curve, curve->Y(i))) : QString());
         lines.append(row);
     }
     return lines;

@@ -300,8 +300,11 @@ double TfmTwoChannelSweep::LevelValue(double y) const {
 void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
     const double xv = GetXAxis(Line0)->ValueFromPixel(x);
     const double yv = GetYAxis(Line0)->ValueFromPixel(y);
+    // The readouts quote the level's and the channels' names in the active language (the exports keep
+    // them as the sources write them).
+    const QString levelName = Tsp_Axis::ShownCaptionOf(FLevelName);
     if (Screen.sbMarker->isChecked()) {
-        const QString status = FLevelStatusName + QStringLiteral(" = ");
+        const QString status = Tsp_Axis::ShownCaptionOf(FLevelStatusName) + QStringLiteral(" = ");
         if (button != mbLeft && button != mbRight) {
             lbData->show();
             stbData->showMessage(status + FormatFloat(FFormatY, yv));
@@ -315,9 +318,9 @@ void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
         const double reference = LevelValue(Screen.hStaticMarker0->Position());
         const double own = button == mbLeft ? moving : reference;
         lbData->setText(other->Visible()
-                            ? QStringLiteral(" d") + FLevelName + QStringLiteral(" = ") +
+                            ? QStringLiteral(" d") + levelName + QStringLiteral(" = ") +
                                   FormatFloat(FFormatY, moving - reference)
-                            : u' ' + FLevelName + QStringLiteral(" = ") + FormatFloat(FFormatY, own));
+                            : u' ' + levelName + QStringLiteral(" = ") + FormatFloat(FFormatY, own));
         lbData->show();
         stbData->showMessage(status + FormatFloat(FFormatY, own));
         return;

@@ -87,21 +87,25 @@ void TfmD077::OnMeasureStart() {
     }
 }
 
-void TfmD077::VerticalReadout(int index, double lastTime, double statusTime) {
+void TfmD077::VerticalReadout(int index, double lastTime, bool lastFromStatic, double statusTime) {
+    // The captions as the plots show them, in the active language.
     const QString p =
-        PlotF->LeftAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormatY, LineF->Y(index));
+        PlotF->LeftAxis()->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, LineF->Y(index));
     const QString q =
-        PlotX->LeftAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormat2, LineX->Y(index));
-    const QString t = PlotF->BottomAxis()->Caption() + QStringLiteral(" = ");
-    lbData->setText(p + QStringLiteral("\r\n") + q + QStringLiteral("\r\n") + t +
-                    FormatFloat(FFormatX, lastTime));
+        PlotX->LeftAxis()->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormat2, LineX->Y(index));
+    // A time from the static marker is named so ("dt, с") only while that marker shows; a pair's own
+    // time, and the moving marker's without it, by the time axis's caption.
+    const QString time = PlotF->BottomAxis()->ShownCaption() + QStringLiteral(" = ");
+    const QString fromStatic = StaticMarkerF->Visible() ? QStringLiteral("d") + time : time;
+    lbData->setText(p + QStringLiteral("\r\n") + q + QStringLiteral("\r\n") +
+                    (lastFromStatic ? fromStatic : time) + FormatFloat(FFormatX, lastTime));
     lbData->show();
-    stbData->showMessage(p + u'\t' + q + u'\t' + t + FormatFloat(FFormatX, statusTime));
+    stbData->showMessage(p + u'\t' + q + u'\t' + fromStatic + FormatFloat(FFormatX, statusTime));
 }
 
 void TfmD077::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y) {
     if (bb1->isHidden() || (plot != PlotF && plot != PlotX)) return;
-    const QString caption = PlotX->LeftAxis()->Caption();
+    const QString caption = PlotX->LeftAxis()->ShownCaption();
     if (sbMarker->isChecked()) {
         if (plot != PlotX) return;
         const double v = PlotX->LeftAxis()->ValueFromPixel(y);
@@ -131,7 +135,7 @@ void TfmD077::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y) {
     const int p = NearestPair(line, GetXAxis(line)->ValueFromPixel(x), 0, false);
     if (button == mbLeft) {
         PlaceMarkers(true, p);
-        VerticalReadout(p, LineF->X(p),
+        VerticalReadout(p, LineF->X(p), false,
                         tStreamMarkers::Interval(LineMarkerF->Position(), StaticMarkerF->Position()));
     } else if (button == mbRight) {
         PlaceMarkers(false, p);
@@ -142,7 +146,7 @@ void TfmD077::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y) {
             m->SetVisible(true);
         }
         const double d = tStreamMarkers::Interval(LineMarkerF->Position(), StaticMarkerF->Position());
-        VerticalReadout(p, d, d);
+        VerticalReadout(p, d, true, d);
     }
 }
 

@@ -37,5 +37,7 @@ protected:
 
 private:
     Tsp_XYPlot* Other(Tsp_XYPlot* plot) const { return plot == PlotF ? PlotX : PlotF; }
-    void VerticalReadout(int index, double lastTime, double statusTime);
+    // The readout of a pair: its last line lastTime (a time from the static marker when lastFromStatic),
+    // the status line's statusTime from the static marker.
+    void VerticalReadout(int index, double lastTime, bool lastFromStatic, double statusTime);
 };

@@ -517,10 +517,15 @@ int TfmTwoQuantity::NearestPair(Tsp_XYLine* line, double x, double y, bool bothA
 }
 
 void TfmTwoQuantity::ShowReadout(int index, double time) {
+    // The time from the static marker is named as such ("dt, с") only while that marker shows; without
+    // it the time is the moving marker's own.
+    // The captions as the plots show them, in the active language.
+    const QString timeCaption =
+        (StaticMarkerF->Visible() ? QStringLiteral("d") : QString()) + PlotF->BottomAxis()->ShownCaption();
     const QString parts[3] = {
-        PlotF->LeftAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormatY, LineF->Y(index)),
-        PlotX->LeftAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormat2, LineX->Y(index)),
-        PlotF->BottomAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormatX, time)};
+        PlotF->LeftAxis()->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, LineF->Y(index)),
+        PlotX->LeftAxis()->ShownCaption() + QStringLiteral(" = ") + FormatFloat(FFormat2, LineX->Y(index)),
+        timeCaption + QStringLiteral(" = ") + FormatFloat(FFormatX, time)};
     lbData->setText(parts[0] + QStringLiteral("\r\n") + parts[1] + QStringLiteral("\r\n") + parts[2]);
     lbData->show();
     stbData->showMessage(parts[0] + u'\t' + parts[1] + u'\t' + parts[2]);

@@ -134,7 +134,8 @@ protected:
     // The marked pair into the processing table from the XY line, quantity 2 in the time column.
     void AddXYPoint(QObject* sender);
     void UpdateYAxisActions();
-    // The three-line readout of a pair, its last line the moving marker's time minus the static one's.
+    // The three-line readout of a pair, its last line the moving marker's time from the static one's,
+    // "d<caption>" while the static marker shows, else the moving marker's own time.
     void ShowReadout(int index, double time);
     // Puts both moving or both static markers on a pair (and the XY one).
     void PlaceMarkers(bool moving, int index);
