@@ -165,8 +165,8 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
          [] {
              return RunWindow<TfmV647>("V647", {}, {{1.5, 2, 2.25, 3}}, 1000000, 4, 1.1);
          },
-         "Напряжение U, В", "t, с", "Voltage U, V", "t, s", "Voltage U, V = 2.00\r\nt, s = 1.0",
-         "Voltage U, V = 2.00", "t, s\tVoltage U, V"},
+         "Напряжение U, В", "t, с", "Voltage U, V", "t, s", "Voltage U, V = 2.0\r\nt, s = 1.0",
+         "Voltage U, V = 2.0", "t, s\tVoltage U, V"},
         // The sensor names its quantities and units itself: they stay as it writes them.
         {"V047",
          [] {

@@ -86,6 +86,20 @@ bool ScanLiteral(const QString& text, int& at, const QString& literal) {
     return true;
 }
 
+// A curve's legend without a marker: "Зависимость <symbol>(<abscissa's symbol>)".
+QList<Tsp_XYDataSeries::LegendPart> CurveLegend(const Tsp_Axis* bottom, const QString& caption, bool own) {
+    // The legend's word is the program's own (the string table's entry of the window's caption), shown
+    // in the active language; the quantities' symbols, as the captions and labels name them, are shown
+    // so too where a caption is the program's own.
+    using Part = Tsp_XYDataSeries::LegendPart;
+    return {Tsp_XYDataSeries::OwnText(QStringLiteral("Зависимость")),
+            Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")),
+            Part{TfmPreProcessTpl::CaptionSymbol(caption), own},
+            Tsp_XYDataSeries::WrittenText(QStringLiteral("(")),
+            Part{TfmPreProcessTpl::CaptionSymbol(bottom->Caption()), !bottom->CaptionAsWritten()},
+            Tsp_XYDataSeries::WrittenText(QStringLiteral(")"))};
+}
+
 }  // namespace
 
 TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
@@ -251,28 +265,15 @@ double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int poin
     return Normalised() ? Denormalised(series, series->Y(point)) : series->Y(point);
 }
 
-QList<Tsp_XYDataSeries::LegendPart> TfmPreProcessTpl::CurveLegend(const QString& caption, bool own) const {
-    // The legend's word is the program's own (the string table's entry of the window's caption), shown
-    // in the active language; the quantities' symbols, as the captions and labels name them, are shown
-    // so too where a caption is the program's own.
-    using Part = Tsp_XYDataSeries::LegendPart;
-    const Tsp_Axis* bottom = Plot0->BottomAxis();
-    return {Tsp_XYDataSeries::OwnText(QStringLiteral("Зависимость")),
-            Tsp_XYDataSeries::WrittenText(QStringLiteral(" ")),
-            Part{CaptionSymbol(caption), own},
-            Tsp_XYDataSeries::WrittenText(QStringLiteral("(")),
-            Part{CaptionSymbol(bottom->Caption()), !bottom->CaptionAsWritten()},
-            Tsp_XYDataSeries::WrittenText(QStringLiteral(")"))};
-}
-
 void TfmPreProcessTpl::OnMeasureStart() {
     const bool keep = tContinueCurve::IsOn();
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
         if (Normalised()) {
-            if (const TJvLabel* l = LabelOf(line->Tag())) line->SetLegend(CurveLegend(l->text(), false));
+            if (const TJvLabel* l = LabelOf(line->Tag()))
+                line->SetLegend(CurveLegend(Plot0->BottomAxis(), l->text(), false));
         } else {
             const Tsp_Axis* left = Plot0->LeftAxis();
-            line->SetLegend(CurveLegend(left->Caption(), !left->CaptionAsWritten()));
+            line->SetLegend(CurveLegend(Plot0->BottomAxis(), left->Caption(), !left->CaptionAsWritten()));
         }
         if (!keep) line->Clear();
     }
@@ -328,7 +329,7 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
                 // A curve shorter than the marked index has no value there: its legend names it alone,
                 // keeping no value of an earlier marking.
                 if (index < 0 || index >= curve->Count()) {
-                    curve->SetLegend(CurveLegend(l->text(), false));
+                    curve->SetLegend(CurveLegend(Plot0->BottomAxis(), l->text(), false));
                     continue;
                 }
                 curve->SetLegend(

@@ -59,8 +59,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    // A curve's legend without a marker: "Зависимость <symbol>(<abscissa's symbol>)".
-    QList<Tsp_XYDataSeries::LegendPart> CurveLegend(const QString& caption, bool own) const;
     Tsp_XYLine* Line0() const;
     std::vector<TJvLabel*> Labels() const;
     // The curves whose Tag is the label's, in component order.
