@@ -17,32 +17,22 @@
 #include "EnglishMode.h"
 #include "FrameworkTestSupport.h"
 #include "SeparatorScope.h"
+#include "TableDialog.h"
 #include "TfmG947.h"
 #include "TfmR747.h"
 #include "TfmR777.h"
-#include "TfmTable.h"
 #include "TfmV047.h"
 #include "TfmV647.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "tLegendBox.h"
-#include "WhenModal.h"
 
 namespace {
 
-// The column titles the window's "Таблица" shows, TAB-separated, read as it shows; closed as its
-// close box does.
+// The column titles the window's "Таблица" shows, TAB-separated.
 QString TableTitles(TfmMeasureMDI* w) {
-    QStringList titles;
-    WhenModal<TfmTable>([&titles](TfmTable* table) {
-        const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
-        for (int c = 0; c < grid->columnCount(); ++c)
-            titles << grid->headerData(c, Qt::Horizontal).toString();
-        table->reject();
-    });
-    EXPECT_TRUE(w->alTools->Trigger(w->acToolsTable));
-    return titles.join(u'\t');
+    return TableDialogTitles([w] { EXPECT_TRUE(w->alTools->Trigger(w->acToolsTable)); }).join(u'\t');
 }
 
 // What the window shows and writes in one language.

@@ -15,12 +15,11 @@
 #include "ComponentUSB.h"
 #include "EnglishMode.h"
 #include "HubTestSupport.h"
+#include "TableDialog.h"
 #include "TfmMeasureMDI.h"
-#include "TfmTable.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
-#include "WhenModal.h"
 #include "tDependencyWindow.h"
 
 namespace {
@@ -158,14 +157,7 @@ TEST_F(ExportFixture, TheJoinedTableShowsEachTitleAsItsWindowDoes) {
     (new Tsp_XYPlot(written))->LeftAxis()->SetWrittenCaption(QStringLiteral("P, кПа"));
     written->Lines = Lines({"t, с\tP, кПа", "0\t5", "1\t6"});
     ASSERT_EQ(main->MeasureWindows().size(), 2u);
-    QStringList titles;
-    WhenModal<TfmTable>([&titles](TfmTable* table) {
-        const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
-        for (int c = 0; c < grid->columnCount(); ++c)
-            titles << grid->headerData(c, Qt::Horizontal).toString();
-        table->reject();
-    });
-    main->acMeasureTableExecute();
+    const QStringList titles = TableDialogTitles([&] { main->acMeasureTableExecute(); });
     EXPECT_EQ(titles.join(u'|').toStdString(), "t, s|U, V|P, кПа");
     EXPECT_EQ(main->MergedTable().value(0).toStdString(), "t, с\tU, В\tP, кПа");
     for (LinesWindow* w : {own, written}) {

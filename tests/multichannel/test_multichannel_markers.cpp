@@ -18,13 +18,12 @@
 #include "LabMessages.h"
 #include "MemoryProcessTable.h"
 #include "TValueListEditor.h"
+#include "TableDialog.h"
 #include "TfmMultiSensor.h"
-#include "TfmTable.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "WhenModal.h"
 #include "tDecimalPoint.h"
 
 namespace {
@@ -121,10 +120,10 @@ TEST(MultichannelMarkers, VerticalMarkersReadEveryShownChannelInItsUnits) {
         QString readout, label0, label1;
     };
     const Case cases[] = {
-        {"left on the third sample", Qt::LeftButton, 5.3,
-         "U, В=2   \r\nДатчик 1=40   \r\nt, с = 5.0", "U, В=2   ", "Датчик 1=40   "},
-        {"left past the short line's end", Qt::LeftButton, 12.5,
-         "U, В=5   \r\nДатчик 1=   \r\nt, с = 12.5", "U, В=5   ", "Датчик 1=   "},
+        {"left on the third sample", Qt::LeftButton, 5.3, "U, В=2   \r\nДатчик 1=40   \r\nt, с = 5.0",
+         "U, В=2   ", "Датчик 1=40   "},
+        {"left past the short line's end", Qt::LeftButton, 12.5, "U, В=5   \r\nДатчик 1=   \r\nt, с = 12.5",
+         "U, В=5   ", "Датчик 1=   "},
         // The moving marker stands at 12.5: the static one at 10 tells the distance.
         {"right on the sample at 10", Qt::RightButton, 9.9, " dt, с = 2.5", "U, В=5   ", "Датчик 1=   "},
         {"left after the static marker", Qt::LeftButton, 7.4,
@@ -270,14 +269,8 @@ TEST(MultichannelMarkers, TheTableAndTheValueListNameTheQuantitiesInTheLanguageI
     EXPECT_EQ(rows.join(u'|').toStdString(),
               "Acceleration Y, m/s^2|Acceleration Z, m/s^2|Angular velocity X, rad/s|"
               "Angular velocity Y, rad/s|Angular velocity Z, rad/s|Освещенность, лк");
-    QStringList titles;
-    WhenModal<TfmTable>([&titles](TfmTable* table) {
-        const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
-        for (int c = 0; c < grid->columnCount(); ++c)
-            titles << grid->headerData(c, Qt::Horizontal).toString();
-        table->reject();
-    });
-    ASSERT_TRUE(hub.w->alTools->Trigger(hub.w->acToolsTable));
+    const QStringList titles =
+        TableDialogTitles([&] { ASSERT_TRUE(hub.w->alTools->Trigger(hub.w->acToolsTable)); });
     EXPECT_EQ(titles.join(u'|').toStdString(),
               "t, s|ay, m/s^2|az, m/s^2|wx, rad/s|wy, rad/s|wz, rad/s|E, лк");
     QStringList lines;
