@@ -2,6 +2,8 @@
 // it shows, the text it exports and the zooms it undoes.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -107,7 +109,8 @@ TEST_F(Tpl, EqualDistancesMarkTheEarlierPointAndTheLegendShowsTheReadout) {
     // With the static marker the abscissa's part is the distance between the markers, named so.
     EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    dt, с=2.000"));
     // The static marker after the moving one: the distance is never below zero.
-    w.Plot0MouseUp(Qt::RightButton, w.Plot0->BottomAxis()->PixelFromValue(6.0));
+    QTest::mouseClick(w.Plot0, Qt::RightButton, {},
+                      QPoint(w.Plot0->BottomAxis()->PixelFromValue(6.0), w.Plot0->height() / 2));
     EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    dt, с=2.000"));
 }
 
@@ -152,9 +155,11 @@ TEST_F(Tpl, ACurveShorterThanTheMarkShowsNoOldValue) {
     Tsp_XYLine* b = Curve(Line("Line1"), 257, QStringLiteral("p"), QStringLiteral(" ( 10 .. 20 )"));
     for (double x : {1.0, 2.0, 3.0}) a->AddXY(x, 50);
     for (double x : {1.0, 2.0}) b->AddXY(x, 50);
-    w.Plot0MouseUp(Qt::LeftButton, w.Plot0->BottomAxis()->PixelFromValue(2.0));
+    QTest::mouseClick(w.Plot0, Qt::LeftButton, {},
+                      QPoint(w.Plot0->BottomAxis()->PixelFromValue(2.0), w.Plot0->height() / 2));
     EXPECT_EQ(b->Legend(), QStringLiteral("p=15.000    T, °C=2.000"));
-    w.Plot0MouseUp(Qt::LeftButton, w.Plot0->BottomAxis()->PixelFromValue(3.0));
+    QTest::mouseClick(w.Plot0, Qt::LeftButton, {},
+                      QPoint(w.Plot0->BottomAxis()->PixelFromValue(3.0), w.Plot0->height() / 2));
     EXPECT_EQ(a->Legend(), QStringLiteral("m,\u00A0г=100.000    T, °C=3.000"));
     EXPECT_EQ(b->Legend(), QStringLiteral("Зависимость p(T)"));
 }

@@ -116,8 +116,8 @@ TEST(ScopeReadoutEnglish, TheChannelsAreNamedInEnglish) {
     ASSERT_TRUE(plot && readout && plot->OnMouseUp);
     plot->resize(600, 400);
     plot->BottomAxis()->SetMinMax(0, 10);
-    plot->OnMouseUp(plot, mbLeft, {}, plot->BottomAxis()->PixelFromValue(6),
-                    plot->LeftAxis()->PixelFromValue(0));
+    QTest::mouseClick(plot, Qt::LeftButton, {},
+                      QPoint(plot->BottomAxis()->PixelFromValue(6), plot->LeftAxis()->PixelFromValue(0)));
     EXPECT_TRUE(readout->text().contains(QStringLiteral("\r\nU1, V = "))) << readout->text().toStdString();
     static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
     EXPECT_FALSE(readout->text().contains(cyrillic)) << readout->text().toStdString();

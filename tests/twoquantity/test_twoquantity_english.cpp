@@ -2,6 +2,8 @@
 // speak English.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QApplication>
 #include <QRegularExpression>
 
@@ -55,8 +57,8 @@ TEST(TwoQuantityReadoutEnglish, TheReadoutSpeaksEnglish) {
     w->ShowPage(1);
     QApplication::processEvents();
     w->PlotF->BottomAxis()->SetMinMax(0, 1);
-    w->PlotMouseUp(w->PlotF, mbRight, w->PlotF->BottomAxis()->PixelFromValue(0), 10);
-    w->PlotMouseUp(w->PlotF, mbLeft, w->PlotF->BottomAxis()->PixelFromValue(0.1), 10);
+    QTest::mouseClick(w->PlotF, Qt::RightButton, {}, QPoint(w->PlotF->BottomAxis()->PixelFromValue(0), 10));
+    QTest::mouseClick(w->PlotF, Qt::LeftButton, {}, QPoint(w->PlotF->BottomAxis()->PixelFromValue(0.1), 10));
     static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
     EXPECT_FALSE(w->lbData->text().contains(cyrillic)) << w->lbData->text().toStdString();
     EXPECT_FALSE(w->stbData->currentMessage().contains(cyrillic))

@@ -3,6 +3,8 @@
 // and computed pulsations, the current-voltage window's ranges and scenario descriptor, and export.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -199,20 +201,20 @@ TEST(TwoQuantityMarkers, TheTimeFromTheStaticMarkerIsNamedSoOnlyWhileItShows) {
     {
         Bench<TfmKF47> b;
         Tsp_XYPlot* plot = TwoPairsOnTheTimePlot(b);
-        b.window->PlotMouseUp(plot, mbLeft, plot->BottomAxis()->PixelFromValue(0.1), 10);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->BottomAxis()->PixelFromValue(0.1), 10));
         EXPECT_EQ(b.window->lbData->text(), QStringLiteral("F, Н = 2\r\nX, мм = 3\r\nt, с = 0.1"));
-        b.window->PlotMouseUp(plot, mbRight, plot->BottomAxis()->PixelFromValue(0), 10);
+        QTest::mouseClick(plot, Qt::RightButton, {}, QPoint(plot->BottomAxis()->PixelFromValue(0), 10));
         EXPECT_EQ(b.window->lbData->text(), QStringLiteral("F, Н = 10\r\nX, мм = 1\r\ndt, с = 0.1"));
-        b.window->PlotMouseUp(plot, mbLeft, plot->BottomAxis()->PixelFromValue(0.1), 10);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->BottomAxis()->PixelFromValue(0.1), 10));
         EXPECT_EQ(b.window->lbData->text(), QStringLiteral("F, Н = 2\r\nX, мм = 3\r\ndt, с = 0.1"));
     }
     {
         Bench<TfmD077> b(QStringLiteral("D077"));
         Tsp_XYPlot* plot = TwoPairsOnTheTimePlot(b);
-        b.window->PlotMouseUp(plot, mbRight, plot->BottomAxis()->PixelFromValue(0.1), 10);
+        QTest::mouseClick(plot, Qt::RightButton, {}, QPoint(plot->BottomAxis()->PixelFromValue(0.1), 10));
         EXPECT_TRUE(b.window->lbData->text().endsWith(QStringLiteral("\r\ndt, с = 0.1")))
             << b.window->lbData->text().toStdString();
-        b.window->PlotMouseUp(plot, mbLeft, plot->BottomAxis()->PixelFromValue(0), 10);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->BottomAxis()->PixelFromValue(0), 10));
         EXPECT_TRUE(b.window->lbData->text().endsWith(QStringLiteral("\r\nt, с = 0.0")))
             << b.window->lbData->text().toStdString();
         EXPECT_TRUE(b.window->stbData->currentMessage().endsWith(QStringLiteral("\tdt, с = 0.1")))
