@@ -388,15 +388,18 @@ TEST(DependencyProgram, ACurveWithoutValuesCostsTheOthersNothing) {
 TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
     SimProgram program;
     // Constant values that tell the lines apart: the accelerometer's axes 2, 3 and 6 (sum 7), the
-    // air-quality sensor's PM 1, PM 2.5 and PM 10 10, 11 and 12, the force inputs 1, 2, 3...
+    // air-quality sensor's PM 1, PM 2.5 and PM 10 10, 11 and 12, the force inputs 1, 2, 3..., the
+    // combined sensor's temperature, pressure... each its own.
     const QByteArray devices =
-        "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n"
+        "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 4\n"
         "[sensor]\nport = 0\nmodel = Q947\nserial = 00000301\nwave = ramp\n"
         "[sensor]\nport = 1\nmodel = R747\nserial = 00000051\nfreq = 10000\nmin_freq = 1000\n"
         "max_freq = 1000000\nwave.0 = const\noffset.0 = 2\nwave.1 = const\noffset.1 = 3\n"
         "wave.2 = const\noffset.2 = 6\nwave.15 = const\noffset.15 = 75\ncaption = a\nunits = м/с^2\n"
         "[sensor]\nport = 2\nmodel = U076\nserial = 00000092\ncaption = PM\nunits = мкг/м^3\n"
         "channels = 3\nwave = const\noffset = 10\nmin_value = 0\nmax_value = 100\n"
+        "[sensor]\nport = 3\nmodel = W747\nserial = 00005404\nfreq = 100000\nmin_freq = 20000\n"
+        "max_freq = 1000000\nwave = const\noffset = 20\n"
         "[device]\ntransport = ftdi\nid = 4503\nkind = sensor\nmodel = X744\nversion = 1.0\n"
         "date = 01.09.2024\nserial = 00000071\nspeed = 38400\nchannels = 16\nwave = const\noffset = 1\n"
         "freq = 10000\nmin_value = 0\nmax_value = 10\n";
@@ -407,6 +410,7 @@ TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
                     "+0 check 1\n"
                     "+0 check 2\n"
                     "+0 check 3\n"
+                    "+0 check 4\n"
                     "+0 wait idle\n"
                     // The mass window, the first plot offered, is the abscissa.
                     "+0 file 0\n"
@@ -429,10 +433,12 @@ TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
     const struct {
         const char* window;
         const char* name;  // the first line's quantity, blanks as the range label writes them
-    } cases[] = {
-        {"TfmR747", "ax,\u00A0м/с^2"}, {"TfmU076", "PM\u00A01,\u00A0мкг/м^3"}, {"TfmX744", "F0,\u00A0Н"}};
+    } cases[] = {{"TfmR747", "ax,\u00A0м/с^2"},
+                 {"TfmU076", "PM\u00A01,\u00A0мкг/м^3"},
+                 {"TfmX744", "F0,\u00A0Н"},
+                 {"TfmW747", "t,\u00A0°С"}};
     const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();
-    ASSERT_EQ(curves.size(), 3) << QJsonDocument(dependency).toJson().toStdString();
+    ASSERT_EQ(curves.size(), 4) << QJsonDocument(dependency).toJson().toStdString();
     for (const auto& [window, name] : cases) {
         SCOPED_TRACE(window);
         const QJsonObject w = Window(stopped, QString::fromLatin1(window));
@@ -444,7 +450,7 @@ TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
             if (c[QStringLiteral("tag")].toInt() == w[QStringLiteral("tag")].toInt()) curve = c.toObject();
         ASSERT_FALSE(curve.isEmpty());
         const QString quantity = QString::fromUtf8(name);
-        EXPECT_EQ(curve[QStringLiteral("caption")].toString(), quantity);
+        EXPECT_EQ(curve[QStringLiteral("caption")].toString().toStdString(), quantity.toStdString());
         EXPECT_TRUE(curve[QStringLiteral("legend")].toString().contains(u' ' + quantity.section(u',', 0, 0)))
             << curve[QStringLiteral("legend")].toString().toStdString();
         EXPECT_TRUE(status.contains(u' ' + quantity + u'=')) << status.toStdString();
