@@ -106,6 +106,17 @@ int SourceOf(Tsp_XYPlot* plot) {
     return plot == w->ChannelPlot(1) ? ((w->Tag & 0xFF) | 0x100) : w->Tag;
 }
 
+// The quantity a plot gives the dependency window, as its window names it (the plot's axis caption
+// where the window gives no other name).
+TfmMeasureMDI::tQuantityCaption QuantityOf(const Tsp_XYPlot* plot) {
+    if (!plot) return {};
+    for (const QObject* o = plot; o; o = o->parent())
+        if (const auto* w = qobject_cast<const TfmMeasureMDI*>(o))
+            return w->DependencyCaption(plot == w->ChannelPlot(1) ? 1 : 0);
+    const Tsp_Axis* axis = plot->LeftAxis();
+    return {axis->Caption(), axis->ShownCaption(), axis->CaptionAsWritten()};
+}
+
 // A source whose sensor went with its device: channel 255, which no window has, and a number of its
 // own in bits 8-15 so that each series keeps its range label.
 constexpr int kGoneChannel = 0xFF;
@@ -135,7 +146,7 @@ std::vector<QPointer<Tsp_XYPlot>> OfferedPlots(const std::vector<TfmMeasureMDI*>
         for (int channel = 0; channel < (bothChannels ? 2 : 1); ++channel) {
             Tsp_XYPlot* plot = w->ChannelPlot(channel);
             if (!plot) continue;
-            const QString axis = QStringLiteral(" (") + plot->LeftAxis()->ShownCaption() + u')';
+            const QString axis = QStringLiteral(" (") + QuantityOf(plot).Shown + u')';
             QString caption = w->windowTitle();
             if (bothChannels) {
                 const int at = std::max<int>(0, caption.indexOf(u':') - 1);
@@ -156,7 +167,7 @@ std::vector<QPointer<Tsp_XYPlot>> OfferedPlots(const std::vector<TfmMeasureMDI*>
 
 QString TfmMain::RangeLabelText(const Tsp_XYPlot* plot) {
     // The dependency window reads the name and range back with "%s (%s .. %s)": the name holds no blank.
-    QString name = plot->LeftAxis()->Caption();
+    QString name = QuantityOf(plot).Text;
     name.replace(u' ', QChar(0xA0));
     return name + QStringLiteral(" ( ") + FormatFloat(QStringLiteral("0.###"), plot->LeftAxis()->Min()) +
            QStringLiteral(" .. ") + FormatFloat(QStringLiteral("0.###"), plot->LeftAxis()->Max()) +
@@ -225,7 +236,7 @@ void TfmMain::ApplyModeToOpenedWindow(TfmMeasureMDI* w) {
     Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
     Tsp_XYPlot* plot = w->ChannelPlot((ClosedAbscissa >> 8) & 0xFF);
     if (target && plot && !target->BottomAxis()->Caption().isEmpty() &&
-        plot->LeftAxis()->Caption() == target->BottomAxis()->Caption())
+        QuantityOf(plot).Text == target->BottomAxis()->Caption())
         XYWindowA = std::exchange(ClosedAbscissa, -100);
 }
 
@@ -288,7 +299,7 @@ void TfmMain::ApplyDataEntryMode(bool kept) {
             return target ? target->BottomAxis()->Caption() : QString();
         }();
         for (size_t i = 0; i < plots.size() && !abscissa.isEmpty(); ++i)
-            if (plots[i] && plots[i]->LeftAxis()->Caption() == abscissa) {
+            if (plots[i] && QuantityOf(plots[i]).Text == abscissa) {
                 preset = static_cast<int>(i);
                 break;
             }
@@ -327,7 +338,7 @@ bool TfmMain::FollowDependencySources(const std::vector<QPointer<Tsp_XYPlot>>& p
     for (const QPointer<Tsp_XYPlot>& plot : plots) {
         const int source = SourceOf(plot);
         sources.push_back(source);
-        captions.push_back(source >= 0 ? plot->LeftAxis()->Caption() : QString());
+        captions.push_back(source >= 0 ? QuantityOf(plot).Text : QString());
     }
     std::vector<bool> used(plots.size(), false);
     // The plot of that quantity at the source, else (when asked to) the first free one of it anywhere.
@@ -435,12 +446,13 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
         const bool second = plot == win->ChannelPlot(1);
         if (static_cast<int>(i) == abscissa) {
             if (target) {
-                // The abscissa's caption shows as its sensor's plot shows it.
-                const Tsp_Axis* from = plot->LeftAxis();
-                if (from->CaptionAsWritten())
-                    target->BottomAxis()->SetWrittenCaption(from->Caption());
+                // The abscissa's caption names the quantity its window gives, shown as that window
+                // shows it.
+                const TfmMeasureMDI::tQuantityCaption from = QuantityOf(plot);
+                if (from.Written)
+                    target->BottomAxis()->SetWrittenCaption(from.Text);
                 else
-                    target->BottomAxis()->SetCaption(from->Caption());
+                    target->BottomAxis()->SetCaption(from.Text);
                 target->BottomAxis()->SetMinMax(plot->LeftAxis()->Min(), plot->LeftAxis()->Max());
             }
             if (second || plot == win->ChannelPlot(0)) XYWindowA = src;

@@ -8,8 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <map>
 
+#include "Cp1251.h"
 #include "SimProgram.h"
 
 namespace {
@@ -376,5 +378,87 @@ TEST(DependencyProgram, ACurveWithoutValuesCostsTheOthersNothing) {
         ASSERT_EQ(cells.size(), 3) << line.toStdString();
         EXPECT_TRUE(cells[1].isEmpty()) << line.toStdString();
         EXPECT_NEAR(cells[2].toDouble(), cells[0].toDouble(), 1) << line.toStdString();
+    }
+}
+
+// Windows whose plot holds several lines give a curve the first line's value: the curve is named by
+// that line's quantity, as the window's readouts and export name it, not by the plot's axis caption
+// (the accelerometer's "a, м/с^2" is the sum line's). Its range label, its legend, the status line
+// and the measured-data export's column title all name it so, and its values are the first line's.
+TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
+    SimProgram program;
+    // Constant values that tell the lines apart: the accelerometer's axes 2, 3 and 6 (sum 7), the
+    // air-quality sensor's PM 1, PM 2.5 and PM 10 10, 11 and 12, the force inputs 1, 2, 3..., the
+    // combined sensor's temperature, pressure... each its own.
+    const QByteArray devices =
+        "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 4\n"
+        "[sensor]\nport = 0\nmodel = Q947\nserial = 00000301\nwave = ramp\n"
+        "[sensor]\nport = 1\nmodel = R747\nserial = 00000051\nfreq = 10000\nmin_freq = 1000\n"
+        "max_freq = 1000000\nwave.0 = const\noffset.0 = 2\nwave.1 = const\noffset.1 = 3\n"
+        "wave.2 = const\noffset.2 = 6\nwave.15 = const\noffset.15 = 75\ncaption = a\nunits = м/с^2\n"
+        "[sensor]\nport = 2\nmodel = U076\nserial = 00000092\ncaption = PM\nunits = мкг/м^3\n"
+        "channels = 3\nwave = const\noffset = 10\nmin_value = 0\nmax_value = 100\n"
+        "[sensor]\nport = 3\nmodel = W747\nserial = 00005404\nfreq = 100000\nmin_freq = 20000\n"
+        "max_freq = 1000000\nwave = const\noffset = 20\n"
+        "[device]\ntransport = ftdi\nid = 4503\nkind = sensor\nmodel = X744\nversion = 1.0\n"
+        "date = 01.09.2024\nserial = 00000071\nspeed = 38400\nchannels = 16\nwave = const\noffset = 1\n"
+        "freq = 10000\nmin_value = 0\nmax_value = 10\n";
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, devices));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 check 2\n"
+                    "+0 check 3\n"
+                    "+0 check 4\n"
+                    "+0 wait idle\n"
+                    // The mass window, the first plot offered, is the abscissa.
+                    "+0 file 0\n"
+                    "+0 mode 4\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmPreProcessTpl 5\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 file dependency.txt\n"
+                    "+0 action acMeasureTableExport\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    const QJsonObject stopped = program.State("stopped.json");
+    const QJsonObject dependency = stopped[QStringLiteral("dependency")].toObject();
+    ASSERT_FALSE(dependency.isEmpty()) << log.toStdString();
+    const QString status = dependency[QStringLiteral("status")].toString();
+    const QString header =
+        cp1251::Decode(program.Read("dependency.txt")).split(QStringLiteral("\r\n")).value(0);
+    const struct {
+        const char* window;
+        const char* name;  // the first line's quantity, blanks as the range label writes them
+    } cases[] = {{"TfmR747", "ax,\u00A0м/с^2"},
+                 {"TfmU076", "PM\u00A01,\u00A0мкг/м^3"},
+                 {"TfmX744", "F0,\u00A0Н"},
+                 {"TfmW747", "t,\u00A0°С"}};
+    const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 4) << QJsonDocument(dependency).toJson().toStdString();
+    for (const auto& [window, name] : cases) {
+        SCOPED_TRACE(window);
+        const QJsonObject w = Window(stopped, QString::fromLatin1(window));
+        ASSERT_FALSE(w.isEmpty());
+        const QJsonArray lines = Series(w, QStringLiteral("Plot0"));
+        ASSERT_GE(lines.size(), 2);
+        QJsonObject curve;
+        for (const QJsonValue c : curves)
+            if (c[QStringLiteral("tag")].toInt() == w[QStringLiteral("tag")].toInt()) curve = c.toObject();
+        ASSERT_FALSE(curve.isEmpty());
+        const QString quantity = QString::fromUtf8(name);
+        EXPECT_EQ(curve[QStringLiteral("caption")].toString().toStdString(), quantity.toStdString());
+        EXPECT_TRUE(curve[QStringLiteral("legend")].toString().contains(u' ' + quantity.section(u',', 0, 0)))
+            << curve[QStringLiteral("legend")].toString().toStdString();
+        EXPECT_TRUE(status.contains(u' ' + quantity + u'=')) << status.toStdString();
+        EXPECT_TRUE(header.split(u'\t').contains(quantity)) << header.toStdString();
+        // The curve's values are the first line's, not the sum's nor any other line's.
+        const double first = lines[0][QStringLiteral("last")][1].toDouble();
+        EXPECT_NEAR(curve[QStringLiteral("last")][1].toDouble(), first, 1e-3)
+            << w[QStringLiteral("tag")].toInt();
+        EXPECT_GT(std::fabs(lines[1][QStringLiteral("last")][1].toDouble() - first), 0.5);
     }
 }

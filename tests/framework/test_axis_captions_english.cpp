@@ -43,6 +43,8 @@ struct Seen {
     QString legends, legendsKept;  // the active lines' legends as shown and as kept, "|" after each
     QStringList exported;          // the export's lines
     QString table;                 // the column titles "Таблица" shows, TAB-separated
+    // The quantity a dependency takes from channel 0's plot (its first line's), as shown and as kept.
+    QString dependency, dependencyKept;
     QImage plot;
     QImage legendBox;  // the plot's legend box as painted; null where none is drawn
 };
@@ -107,6 +109,8 @@ Switched RunWindow(const char* model, const std::map<QString, QString>& replies,
             }
         w->ExportToList(&s.exported);
         s.table = TableTitles(w);
+        s.dependency = w->DependencyCaption(0).Shown;
+        s.dependencyKept = w->DependencyCaption(0).Text;
         s.plot = w->Plot0->grab().toImage();
         if (const QRect box = tLegendBox::ShownAt(w->Plot0); !box.isNull()) s.legendBox = s.plot.copy(box);
         return s;
@@ -238,6 +242,13 @@ TEST(AxisCaptionsEnglish, ThePlotsShowTheLanguageInUseAndTheExportsKeepTheirTitl
         if (c.exportedTitles) {
             EXPECT_EQ(ru.exported.front().toStdString(), c.exportedTitles);
         }
+        // A dependency names the first line's quantity as the export and the table title its column,
+        // in the language in use; the name kept stays as in Russian.
+        EXPECT_TRUE(ru.exported.front().section(u'\t', 1, 1).endsWith(ru.dependencyKept))
+            << ru.dependencyKept.toStdString();
+        EXPECT_EQ(ru.dependency, ru.dependencyKept);
+        EXPECT_EQ(en.dependencyKept, ru.dependencyKept);
+        EXPECT_TRUE(en.table.section(u'\t', 1, 1).endsWith(en.dependency)) << en.dependency.toStdString();
         // The plot painted anew with the switch, and back as it was with the return to Russian.
         EXPECT_TRUE(en.plot != ru.plot) << "the plot was not painted anew";
         EXPECT_EQ(run.russianAgain.left, ru.left);

@@ -39,6 +39,7 @@
 #include "TJvMemoryData.h"
 #include "TValueListEditor.h"
 #include "TfmCorrector.h"
+#include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYLine.h"
@@ -539,6 +540,13 @@ QString TfmMeasureMDI::SettingsFileName() {
 
 Tsp_XYPlot* TfmMeasureMDI::ChannelPlot(int channel) const {
     return findChild<Tsp_XYPlot*>(QStringLiteral("Plot%1").arg(channel));
+}
+
+TfmMeasureMDI::tQuantityCaption TfmMeasureMDI::DependencyCaption(int channel) const {
+    const Tsp_XYPlot* plot = ChannelPlot(channel);
+    if (!plot) return {};
+    const Tsp_Axis* axis = plot->LeftAxis();
+    return {axis->Caption(), axis->ShownCaption(), axis->CaptionAsWritten()};
 }
 
 void TfmMeasureMDI::ShowRowCaption(int row, const QString& model) {

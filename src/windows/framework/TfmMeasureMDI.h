@@ -108,6 +108,19 @@ public:
     // The plot of the window's channel 0 or 1 (its plots are named Plot0 and Plot1), or null when the
     // window has none.
     Tsp_XYPlot* ChannelPlot(int channel) const;
+    // The name of the quantity a dependency takes from the window's plot of channel 0 or 1: that of the
+    // value the one-against-another feed reads (the window's last value, else its plot's newest point
+    // of the first line). Text is the caption as exports and settings carry it, Shown as the window's
+    // readouts show it in the active language; Written tells a caption a device, a scenario or a person
+    // wrote from the program's own.
+    struct tQuantityCaption {
+        QString Text;
+        QString Shown;
+        bool Written = false;
+    };
+    // Here the plot's axis caption, which names a plot of one line; a window whose plot holds several
+    // lines names the first line's quantity as its readouts and export name it.
+    virtual tQuantityCaption DependencyCaption(int channel) const;
     bool NeedsReopen() const { return FReopen; }
     // The device's date text: day.month.year (or with '/') or year first when the first part is 1000
     // or more. Raises EConvertError when the parts make no date.

@@ -137,6 +137,11 @@ QString TfmX744::ChannelCaption(int channel, bool shown) const {
     return comma < 0 ? caption + number : caption.left(comma) + number + caption.mid(comma);
 }
 
+TfmMeasureMDI::tQuantityCaption TfmX744::DependencyCaption(int channel) const {
+    if (channel != 0) return TfmDatCMeasureMDI::DependencyCaption(channel);
+    return {ChannelCaption(0), ChannelCaption(0, true), Plot0->LeftAxis()->CaptionAsWritten()};
+}
+
 void TfmX744::ExportToList(QStringList* lines) {
     if (!lines) return;
     Tsp_XYLine* reference = ReferenceLine();

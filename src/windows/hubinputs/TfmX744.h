@@ -27,6 +27,8 @@ public:
     void ExportToList(QStringList* lines) override;
     void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
+    // Channel 0's quantity ("F0, Н"), as the readout and the export name it.
+    tQuantityCaption DependencyCaption(int channel) const override;
 
     // Handlers of the controls and actions.
     void Plot0MouseUp(TMouseButton button, int x, int y);

@@ -201,6 +201,11 @@ void TfmMotionSensor::OnSetRange(const QString&, const QString& reply, bool& han
     handled = true;
 }
 
+TfmMeasureMDI::tQuantityCaption TfmMotionSensor::DependencyCaption(int channel) const {
+    if (channel != 0) return TfmDatMeasureMDI::DependencyCaption(channel);
+    return {texts_.Header[0], Tsp_Axis::ShownCaptionOf(texts_.Header[0]), false};
+}
+
 void TfmMotionSensor::Init() {
     TfmDatMeasureMDI::Init();
     SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);

@@ -55,6 +55,8 @@ public:
     void SyncStaticMarker(Tsp_LineMarker* source) override { MotionPlot.SyncStaticMarker(source); }
     void SyncLineMarker(Tsp_LineMarker* source) override { MotionPlot.SyncLineMarker(source); }
     void ExportToList(QStringList* lines) override { MotionPlot.ExportToList(lines); }
+    // The first line's quantity (the accelerometer's "ax, м/с^2"), as its readout and export name it.
+    tQuantityCaption DependencyCaption(int channel) const override;
 
     // One filter step on the state of an axis.
     double IirFilter(tIirState& state, double input) { return IirStep(state, input); }

@@ -508,6 +508,16 @@ QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
     return c.Units.isEmpty() ? c.Caption : c.Caption + QStringLiteral(", ") + c.Units;
 }
 
+TfmMeasureMDI::tQuantityCaption TfmMultiChannel::DependencyCaption(int channel) const {
+    // A table of one channel keeps the plot's caption.
+    for (const tMultiSensorInfo& c : FChannels)
+        if (channel == 0 && FChannels.size() > 1 && c.Line == Line0 && !CaptionWithUnits(c).isEmpty()) {
+            const QString name = CaptionWithUnits(c);
+            return {name, c.OwnCaption ? Tsp_Axis::ShownCaptionOf(name) : name, !c.OwnCaption};
+        }
+    return TfmCalibratedSensor::DependencyCaption(channel);
+}
+
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
     // A quantity the program names itself (a motion block's axis) as a plot shows it.
     QString text = c.OwnCaption ? Tsp_Axis::ShownCaptionOf(CaptionWithUnits(c)) : CaptionWithUnits(c);

@@ -52,6 +52,8 @@ public:
     void SyncStaticMarker(Tsp_LineMarker* source) override;
     void SyncLineMarker(Tsp_LineMarker* source) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    // The quantity of Line0's channel, whose value a dependency takes, as its label and export name it.
+    tQuantityCaption DependencyCaption(int channel) const override;
     // The X caption, then every shown line's caption; one row per sample between the vertical markers
     // (or per marked sample), each line's value in its channel's units.
     void ExportToList(QStringList* lines) override;

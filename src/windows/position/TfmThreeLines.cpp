@@ -112,6 +112,12 @@ void TfmThreeLines::AddValues(std::vector<double>* values, unsigned char channel
     }
 }
 
+TfmMeasureMDI::tQuantityCaption TfmThreeLines::DependencyCaption(int channel) const {
+    if (channel != 0 || !Line0) return TfmDatMeasureMDI::DependencyCaption(channel);
+    const QString name = LineName(Line0);
+    return {name, Tsp_Axis::ShownCaptionOf(name), false};
+}
+
 QString TfmThreeLines::ReadoutLines(int j) const {
     QString text;
     for (int i = 0; i < 3; ++i) {

@@ -45,6 +45,8 @@ public:
 
     // The name of a line in readouts, status text and export.
     virtual QString LineName(const Tsp_XYLine* line) const = 0;
+    // The first line's quantity ("PM 1, мкг/м^3"), as the readouts and the export name it.
+    tQuantityCaption DependencyCaption(int channel) const override;
     // "<name> = <y of sample j>\r\n" for every active line that has a sample j.
     QString ReadoutLines(int j) const;
 
