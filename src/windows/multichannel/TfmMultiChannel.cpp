@@ -173,6 +173,7 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
         label->hide();
         label->setParent(stbData);
     }
+    ShowChannelNames();
     FitChannelList();
     LayoutChannelLabels();
     cbChannel->setCurrentIndex(FCurrentChannel);
@@ -281,6 +282,7 @@ void TfmMultiChannel::CreateComponents() {
     auto* dataLayout = new QVBoxLayout(tsData);
     dataLayout->setContentsMargins(0, 0, 0, 0);
     vleData = new TValueListEditor(tsData);
+    vleData->installEventFilter(this);
     vleData->setObjectName(QStringLiteral("vleData"));
     QFont big(QStringLiteral("Tahoma"));
     big.setPixelSize(32);
@@ -391,6 +393,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
             item->setCheckState(Qt::Checked);
         }
     }
+    ShowChannelNames();
     FitChannelList();
     ShowValueRows(false);
     for (tMultiSensorInfo& c : FChannels) {
@@ -862,9 +865,38 @@ void TfmMultiChannel::ExportToList(QStringList* lines) {
 }
 
 QString TfmMultiChannel::ShownColumnTitle(const QString& title) const {
-    for (const tMultiSensorInfo& c : FChannels)
-        if (!c.OwnCaption && CaptionWithUnits(c) == title) return title;
+    for (const tMultiSensorInfo& c : FChannels) {
+        const QString caption = CaptionWithUnits(c);
+        if (!c.OwnCaption && caption == title) return title;
+        if (c.Caption.isEmpty() && !c.OwnName && c.GetCaption() == title) return title;
+    }
     return TfmCalibratedSensor::ShownColumnTitle(title);
+}
+
+bool TfmMultiChannel::TableLines(QStringList& lines) {
+    if (!TfmCalibratedSensor::TableLines(lines)) return false;
+    // The header names the active channels in their order after the X caption.
+    QStringList titles = lines[0].split(u'\t');
+    int column = 1;
+    for (const tMultiSensorInfo& c : FChannels) {
+        if (!c.Line->Active()) continue;
+        if (column < titles.size() && c.Caption.isEmpty()) titles[column] = c.GetCaption();
+        ++column;
+    }
+    lines[0] = titles.join(u'\t');
+    return true;
+}
+
+void TfmMultiChannel::ShowChannelNames() {
+    const QSignalBlocker block(chList);
+    for (size_t i = 0; i < FChannels.size(); ++i) {
+        const tMultiSensorInfo& c = FChannels[i];
+        const QString shown = c.OwnName ? Tsp_Axis::ShownCaptionOf(c.Name) : c.Name;
+        if (QListWidgetItem* item = chList->item(static_cast<int>(i))) item->setText(shown);
+        // A fixed table's switch has one entry a channel, named as the list names it.
+        if (fixedTable_ && static_cast<int>(i) < cbChannel->count())
+            cbChannel->setItemText(static_cast<int>(i), shown);
+    }
 }
 
 void TfmMultiChannel::AddToProcess() {
@@ -983,6 +1015,11 @@ bool TfmMultiChannel::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == cbMode &&
              (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
         cbModeDropDown();
+    else if (watched == vleData && event->type() == QEvent::LanguageChange) {
+        // The language changed: the value list names its rows anew, and the channels' entries with it.
+        ShowChannelNames();
+        FitChannelList();
+    }
     return TfmCalibratedSensor::eventFilter(watched, event);
 }
 

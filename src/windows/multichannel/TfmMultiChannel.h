@@ -57,6 +57,9 @@ public:
     void ExportToList(QStringList* lines) override;
     // A channel's column shows its caption as the channel's label does: the device's as written.
     QString ShownColumnTitle(const QString& title) const override;
+    // The export's lines, a channel not yet captioned by its device titled by its name (with its units),
+    // as the value list names its row.
+    bool TableLines(QStringList& lines) override;
 
     // The common percent scale; a channel on the logarithmic scale maps the logarithm of its value.
     double ValueToPercent(double value, int channel) const;
@@ -154,6 +157,9 @@ protected:
     // Fills cbChannel, chList and the value list from the table and places the labels.
     void FillChannelControls(const QStringList& comboItems);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The channel list's and the channel switch's entries anew from the channels' names: a name the
+    // program gives in the active language, a device's as written.
+    void ShowChannelNames();
     // "Caption, Units", or the caption alone without units.
     static QString CaptionWithUnits(const tMultiSensorInfo& c);
     // A label's reading: the caption with units, "=", the value and three blanks; with both empty the
