@@ -511,9 +511,13 @@ QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
     return c.Units.isEmpty() ? c.Caption : c.Caption + QStringLiteral(", ") + c.Units;
 }
 
+QString TfmMultiChannel::ShownCaptionWithUnits(const tMultiSensorInfo& c) const {
+    const QString text = CaptionWithUnits(c);
+    return c.OwnCaption || fixedTable_ ? Tsp_Axis::ShownCaptionOf(text) : text;
+}
+
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
-    // A quantity the program names itself (a motion block's axis) as a plot shows it.
-    QString text = c.OwnCaption ? Tsp_Axis::ShownCaptionOf(CaptionWithUnits(c)) : CaptionWithUnits(c);
+    QString text = ShownCaptionWithUnits(c);
     if (text.isEmpty() && !fixedTable_) text = c.Name;
     return text + QStringLiteral("=") + value + QStringLiteral("   ");
 }
@@ -785,7 +789,7 @@ void TfmMultiChannel::ShowLevels(double level) {
         if (shown) {
             const QString number = FormatFloat(c.Format, value(i));
             const QString text =
-                two ? QStringLiteral(" d") + CaptionWithUnits(c) + u'=' + number + QStringLiteral("   ")
+                two ? QStringLiteral(" d") + ShownCaptionWithUnits(c) + u'=' + number + QStringLiteral("   ")
                     : ReadingText(c, number);
             c.Label->setText(text);
             readout += text + QStringLiteral("\r\n");
@@ -866,8 +870,7 @@ void TfmMultiChannel::ExportToList(QStringList* lines) {
 
 QString TfmMultiChannel::ShownColumnTitle(const QString& title) const {
     for (const tMultiSensorInfo& c : FChannels) {
-        const QString caption = CaptionWithUnits(c);
-        if (!c.OwnCaption && caption == title) return title;
+        if (!c.OwnCaption && !fixedTable_ && CaptionWithUnits(c) == title) return title;
         if (c.Caption.isEmpty() && !c.OwnName && c.GetCaption() == title) return title;
     }
     return TfmCalibratedSensor::ShownColumnTitle(title);
