@@ -773,11 +773,11 @@ TEST(TableDialog, ColumnsWithoutTitlesOpen) {
         const char* titles;  // '|' between
     };
     const Case cases[] = {
-        {"t, с\t\tU, В", "t, с||U, В"},
-        {"\tU, В", "|U, В"},
-        {"t, с\t \t\t", "t, с| |"},
-        {"t, с\t\t\t#3", "t, с|||#3"},
-        {"T, K\tt, k", "T, K|t, k"},
+        {"t, с\t\tU, В", "t, с||U, В"},  // an empty title between two
+        {"\tU, В", "|U, В"},             // the first one empty
+        {"t, с\t \t\t", "t, с| |"},      // a blank one and an empty one (the TAB after the last ends it)
+        {"t, с\t\t\t#3", "t, с|||#3"},   // two empty ones, and a title like the names given them
+        {"T, K\tt, k", "T, K|t, k"},     // titles alike but for case
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
@@ -789,7 +789,8 @@ TEST(TableDialog, ColumnsWithoutTitlesOpen) {
         ASSERT_NO_THROW(t = std::make_unique<TfmTable>(QStringList{header, row.join(u'\t')}));
         ASSERT_EQ(t->mteData->FieldCount(), columns);
         QStringList titles;
-        for (int i = 0; i < t->DBGridEh1->ColumnCount(); ++i) titles << t->DBGridEh1->Columns(i)->Title().Caption;
+        for (int i = 0; i < t->DBGridEh1->ColumnCount(); ++i)
+            titles << t->DBGridEh1->Columns(i)->Title().Caption;
         EXPECT_EQ(titles.join(u'|').toStdString(), c.titles);
         for (int i = 0; i < columns; ++i) EXPECT_EQ(t->mteData->StoredValue(0, i).toDouble(), i + 1) << i;
     }

@@ -77,8 +77,9 @@ TEST(MultiChannelWindowEnglish, TheChannelListAndSwitchNameTheChannelsInTheLangu
     {
         EnglishMode english;
         ASSERT_TRUE(english.Active());
-        EXPECT_EQ(shown(), "Temperature|Acidity (pH)|Illuminance|Relative humidity / "
-                           "Temperature|Acidity (pH)|Illuminance|Relative humidity");
+        EXPECT_EQ(shown(),
+                  "Temperature|Acidity (pH)|Illuminance|Relative humidity / "
+                  "Temperature|Acidity (pH)|Illuminance|Relative humidity");
     }
     EXPECT_EQ(shown(), russian);
 }
@@ -94,7 +95,8 @@ TEST(MultiChannelWindowEnglish, TheTableOpensBeforeTheChannelsAreCaptioned) {
     const Case cases[] = {
         {WindowOf<TfmW747>("W747"), false,
          "t, с\tТемпература\tДавление\tКислотность (pH)\tОсвещенность\tОтн. влажность"},
-        {WindowOf<TfmW747>("W747"), true, "t, s\tTemperature\tPressure\tAcidity (pH)\tIlluminance\tRelative humidity"},
+        {WindowOf<TfmW747>("W747"), true,
+         "t, s\tTemperature\tPressure\tAcidity (pH)\tIlluminance\tRelative humidity"},
         {WindowOf<TfmW749>("W749"), false,
          "t, с\tТемпература, °С\tКислотность (pH)\tОсвещенность, лк\tОтн. влажность, %"},
         {WindowOf<TfmW749>("W749"), true,

@@ -110,7 +110,8 @@ TfmTable::TfmTable(const QStringList& lines, const std::function<QString(const Q
         // A column without a title, or one whose title differs from an earlier one in case alone, still
         // opens: its field takes a name of its place, its title stays as the header gives it.
         QString field = name + number;
-        for (int place = mteData->FieldCount() + 1; field.trimmed().isEmpty() || mteData->FindField(field); ++place)
+        for (int place = mteData->FieldCount() + 1; field.trimmed().isEmpty() || mteData->FindField(field);
+             ++place)
             field = u'#' + QString::number(place);
         mteData->AddFieldDef(field, ftFloat);
     }
