@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <memory>
 
 #include "ActionList.h"
 #include "AppParams.h"
@@ -761,6 +762,38 @@ TEST(TableDialog, ColumnsValuesAndFooters) {
 
     EXPECT_THROW(TfmTable({"a", "x"}), EConvertError);
     EXPECT_THROW(TfmTable({"a", "1\t2"}), EListError);
+}
+
+// A header with a column without a title, or with titles that differ in case alone, opens as a table
+// all the same, each column titled as the header gives it, its values in their places.
+TEST(TableDialog, ColumnsWithoutTitlesOpen) {
+    SetDecimalSeparator(u'.');
+    struct Case {
+        const char* header;
+        const char* titles;  // '|' between
+    };
+    const Case cases[] = {
+        {"t, с\t\tU, В", "t, с||U, В"},  // an empty title between two
+        {"\tU, В", "|U, В"},             // the first one empty
+        {"t, с\t \t\t", "t, с| |"},      // a blank one and an empty one (the TAB after the last ends it)
+        {"t, с\t\t\t#3", "t, с|||#3"},   // two empty ones, and a title like the names given them
+        {"T, K\tt, k", "T, K|t, k"},     // titles alike but for case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const QString header = QString::fromUtf8(c.header);
+        const int columns = static_cast<int>(QString::fromUtf8(c.titles).count(u'|')) + 1;
+        QStringList row;
+        for (int i = 0; i < columns; ++i) row << QString::number(i + 1);
+        std::unique_ptr<TfmTable> t;
+        ASSERT_NO_THROW(t = std::make_unique<TfmTable>(QStringList{header, row.join(u'\t')}));
+        ASSERT_EQ(t->mteData->FieldCount(), columns);
+        QStringList titles;
+        for (int i = 0; i < t->DBGridEh1->ColumnCount(); ++i)
+            titles << t->DBGridEh1->Columns(i)->Title().Caption;
+        EXPECT_EQ(titles.join(u'|').toStdString(), c.titles);
+        for (int i = 0; i < columns; ++i) EXPECT_EQ(t->mteData->StoredValue(0, i).toDouble(), i + 1) << i;
+    }
 }
 
 TEST_F(StreamWindowTest, CountingSensorReachesThePlainWindowsWholly) {

@@ -20,14 +20,17 @@
 #include "ActionList.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
+#include "EnglishMode.h"
 #include "Exceptions.h"
 #include "FrameworkTestSupport.h"
 #include "MemoryProcessTable.h"
 #include "TValueListEditor.h"
+#include "TfmTable.h"
 #include "TfmW747.h"
 #include "TfmW749.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
+#include "WhenModal.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tDecimalPoint.h"
@@ -454,4 +457,63 @@ TEST(CombinedWindow, TableGetsChannelZerosUnits) {
     double last = 0;
     ASSERT_TRUE(h.w->GetLastValue(0, &last));
     EXPECT_NEAR(last, 50, 1e-9);
+}
+
+// The readings of the quantities the sensor names (its symbols and units as it sends them) show in the
+// language in use, in the labels, the marker readout and the table's column titles, switched while the
+// window is open; the export keeps them as the sensor sent them.
+TEST(CombinedWindow, TheSensorsReadingsInTheLanguageInUse) {
+    const tDecimalPoint point;
+    Window<TfmW747> h(W747Sensor());
+    h.w->show();
+    h.w->Init();
+    h.w->FFreq = 100000;  // 0.1 s a sample
+    h.w->OnMeasureStart();
+    h.Cycle({20, 101.3, 7, 1000, 55.5});
+    h.Cycle({21, 101.4, 6, 1100, 56});
+    h.w->OnMeasureStop();
+    h.w->Plot0->BottomAxis()->SetMinMax(0, 0.5);
+    struct Seen {
+        std::string labels, readout, table, header;
+    };
+    const auto read = [&h] {
+        Seen s;
+        h.Click(0.05, Qt::LeftButton);
+        QStringList labels;
+        for (const tMultiSensorInfo& c : h.w->FChannels) labels << c.Label->text();
+        s.labels = labels.join(u'|').toStdString();
+        s.readout = h.w->lbData->text().toStdString();
+        QStringList titles;
+        WhenModal<TfmTable>([&titles](TfmTable* table) {
+            const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
+            for (int col = 0; col < grid->columnCount(); ++col)
+                titles << grid->headerData(col, Qt::Horizontal).toString();
+            table->reject();
+        });
+        EXPECT_TRUE(h.w->alTools->Trigger(h.w->acToolsTable));
+        s.table = titles.join(u'\t').toStdString();
+        QStringList lines;
+        h.w->ExportToList(&lines);
+        s.header = lines.value(0).toStdString();
+        return s;
+    };
+    const std::string header = "t, с\tt, °С\tP, кПа\tpH\tE, лк\tφ, %";
+    const Seen russian = read();
+    EXPECT_EQ(russian.labels, "t, °С=20   |P, кПа=101.3   |pH=7   |E, лк=1000   |φ, %=55.5   ");
+    EXPECT_EQ(russian.table, header);
+    EXPECT_EQ(russian.header, header);
+    {
+        EnglishMode english;
+        ASSERT_TRUE(english.Active());
+        const Seen shown = read();
+        EXPECT_EQ(shown.labels, "t, °C=20   |P, kPa=101.3   |pH=7   |E, lx=1000   |φ, %=55.5   ");
+        EXPECT_EQ(shown.readout,
+                  "t, °C=20   \r\nP, kPa=101.3   \r\npH=7   \r\nE, lx=1000   \r\nφ, %=55.5   \r\nt, s = 0.05");
+        EXPECT_EQ(shown.table, "t, s\tt, °C\tP, kPa\tpH\tE, lx\tφ, %");
+        EXPECT_EQ(shown.header, header);
+    }
+    const Seen again = read();
+    EXPECT_EQ(again.labels, russian.labels);
+    EXPECT_EQ(again.readout, russian.readout);
+    EXPECT_EQ(again.table, header);
 }

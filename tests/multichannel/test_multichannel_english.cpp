@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <optional>
 
 #include "SensorWindowEnglish.h"
 #include "TValueListEditor.h"
+#include "TfmTable.h"
 #include "TfmW747.h"
 #include "TfmW749.h"
 #include "Tsp_XYLine.h"
+#include "WhenModal.h"
 
 namespace {
 
@@ -19,12 +22,8 @@ TEST_P(MultiChannelWindowEnglish, ItsOwnControlsSpeakEnglish) {
     EnglishMode english;
     ASSERT_TRUE(english.Active());
     EnglishWindowBench bench(GetParam());
-    // The channels' list and switches name the sensors the combined sensor holds, as a hub's
-    // devices name theirs, and those names head the channels' columns in tables and exports; the
-    // calibrated windows' common parts answer to that family's test.
-    const QStringList russian =
-        Except(RussianOnScreen(bench.window),
-               kCalibratedFormParts + QStringList{QStringLiteral("cbChannel"), QStringLiteral("chList")});
+    // The calibrated windows' common parts answer to that family's test.
+    const QStringList russian = Except(RussianOnScreen(bench.window), kCalibratedFormParts);
     EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
 }
 
@@ -56,6 +55,80 @@ TEST(MultiChannelLegendsEnglish, TheChannelsOwnNamesShowInEnglish) {
         kept.join(u'|').toStdString(),
         " Температура [0 .. 100]| Давление [0 .. 100]| Кислотность (pH) [0 .. 100]| Освещенность [0 .. 100]|"
         " Отн. влажность [0 .. 100]");
+}
+
+// The channel list and the channel switch name the program's own channels in the language in use,
+// switched while the window is open.
+TEST(MultiChannelWindowEnglish, TheChannelListAndSwitchNameTheChannelsInTheLanguageInUse) {
+    EnglishWindowBench bench(WindowOf<TfmW749>("W749"));
+    auto* w = static_cast<TfmMultiChannel*>(bench.window);
+    w->show();
+    QApplication::processEvents();
+    const auto shown = [w] {
+        QStringList list, entries;
+        for (int i = 0; i < w->chList->count(); ++i) list << w->chList->item(i)->text();
+        for (int i = 0; i < w->cbChannel->count(); ++i) entries << w->cbChannel->itemText(i);
+        return (list.join(u'|') + QStringLiteral(" / ") + entries.join(u'|')).toStdString();
+    };
+    const std::string russian =
+        "Температура|Кислотность (pH)|Освещенность|Отн. влажность / "
+        "Температура|Кислотность (pH)|Освещенность|Отн. влажность";
+    EXPECT_EQ(shown(), russian);
+    {
+        EnglishMode english;
+        ASSERT_TRUE(english.Active());
+        EXPECT_EQ(shown(),
+                  "Temperature|Acidity (pH)|Illuminance|Relative humidity / "
+                  "Temperature|Acidity (pH)|Illuminance|Relative humidity");
+    }
+    EXPECT_EQ(shown(), russian);
+}
+
+// "Таблица" pressed before the sensor has captioned its channels opens the table, a channel without a
+// caption titled as the value list names its row, in the language in use; no box comes instead.
+TEST(MultiChannelWindowEnglish, TheTableOpensBeforeTheChannelsAreCaptioned) {
+    struct Case {
+        SensorWindowCase window;
+        bool english;
+        const char* titles;  // TAB-separated
+    };
+    const Case cases[] = {
+        {WindowOf<TfmW747>("W747"), false,
+         "t, с\tТемпература\tДавление\tКислотность (pH)\tОсвещенность\tОтн. влажность"},
+        {WindowOf<TfmW747>("W747"), true,
+         "t, s\tTemperature\tPressure\tAcidity (pH)\tIlluminance\tRelative humidity"},
+        {WindowOf<TfmW749>("W749"), false,
+         "t, с\tТемпература, °С\tКислотность (pH)\tОсвещенность, лк\tОтн. влажность, %"},
+        {WindowOf<TfmW749>("W749"), true,
+         "t, s\tTemperature, °C\tAcidity (pH)\tIlluminance, lx\tRelative humidity, %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window.model) + (c.english ? " English" : " Russian"));
+        std::optional<EnglishMode> english;
+        if (c.english) english.emplace();
+        ScriptedAnswerer answers;
+        EnglishWindowBench bench(c.window);
+        auto* w = bench.window;
+        w->show();
+        QApplication::processEvents();
+        QStringList titles;
+        WhenModal<TfmTable>([&titles](TfmTable* table) {
+            const QAbstractItemModel* grid = table->findChild<QAbstractItemView*>()->model();
+            for (int col = 0; col < grid->columnCount(); ++col)
+                titles << grid->headerData(col, Qt::Horizontal).toString();
+            table->reject();
+        });
+        EXPECT_TRUE(w->alTools->Trigger(w->acToolsTable));
+        QApplication::processEvents();
+        QStringList boxes;
+        for (const auto& call : answers.Calls()) boxes << call.text;
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(titles.join(u'\t').toStdString(), c.titles);
+        // The export keeps the header as the window writes it.
+        QStringList exported;
+        w->ExportToList(&exported);
+        EXPECT_FALSE(exported.value(0).contains(QStringLiteral("Температура")));
+    }
 }
 
 struct ValueRows {

@@ -101,12 +101,19 @@ TfmTable::TfmTable(const QStringList& lines, const std::function<QString(const Q
             name = header.left(tab);
             header.remove(0, tab + 1);
         }
-        // A repeated caption is numbered by how often it came before.
+        // A repeated caption is numbered by how often it came before (an empty one stays empty).
         const qsizetype k = names.count(name);
         names.append(name);
-        const QString number = k > 0 ? QStringLiteral(" (") + QString::number(k) + u')' : QString();
+        const QString number =
+            k > 0 && !name.trimmed().isEmpty() ? QStringLiteral(" (") + QString::number(k) + u')' : QString();
         titles.append((shownTitle ? shownTitle(name) : name) + number);
-        mteData->AddFieldDef(name + number, ftFloat);
+        // A column without a title, or one whose title differs from an earlier one in case alone, still
+        // opens: its field takes a name of its place, its title stays as the header gives it.
+        QString field = name + number;
+        for (int place = mteData->FieldCount() + 1; field.trimmed().isEmpty() || mteData->FindField(field);
+             ++place)
+            field = u'#' + QString::number(place);
+        mteData->AddFieldDef(field, ftFloat);
     }
     mteData->Open();
     // The table writes each number as the window's lines do.

@@ -173,6 +173,7 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
         label->hide();
         label->setParent(stbData);
     }
+    ShowChannelNames();
     FitChannelList();
     LayoutChannelLabels();
     cbChannel->setCurrentIndex(FCurrentChannel);
@@ -281,6 +282,7 @@ void TfmMultiChannel::CreateComponents() {
     auto* dataLayout = new QVBoxLayout(tsData);
     dataLayout->setContentsMargins(0, 0, 0, 0);
     vleData = new TValueListEditor(tsData);
+    vleData->installEventFilter(this);
     vleData->setObjectName(QStringLiteral("vleData"));
     QFont big(QStringLiteral("Tahoma"));
     big.setPixelSize(32);
@@ -391,6 +393,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
             item->setCheckState(Qt::Checked);
         }
     }
+    ShowChannelNames();
     FitChannelList();
     ShowValueRows(false);
     for (tMultiSensorInfo& c : FChannels) {
@@ -513,14 +516,18 @@ TfmMeasureMDI::tQuantityCaption TfmMultiChannel::DependencyCaption(int channel) 
     for (const tMultiSensorInfo& c : FChannels)
         if (channel == 0 && FChannels.size() > 1 && c.Line == Line0 && !CaptionWithUnits(c).isEmpty()) {
             const QString name = CaptionWithUnits(c);
-            return {name, c.OwnCaption ? Tsp_Axis::ShownCaptionOf(name) : name, !c.OwnCaption};
+            return {name, ShownCaptionWithUnits(c), !(c.OwnCaption || fixedTable_)};
         }
     return TfmCalibratedSensor::DependencyCaption(channel);
 }
 
+QString TfmMultiChannel::ShownCaptionWithUnits(const tMultiSensorInfo& c) const {
+    const QString text = CaptionWithUnits(c);
+    return c.OwnCaption || fixedTable_ ? Tsp_Axis::ShownCaptionOf(text) : text;
+}
+
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
-    // A quantity the program names itself (a motion block's axis) as a plot shows it.
-    QString text = c.OwnCaption ? Tsp_Axis::ShownCaptionOf(CaptionWithUnits(c)) : CaptionWithUnits(c);
+    QString text = ShownCaptionWithUnits(c);
     if (text.isEmpty() && !fixedTable_) text = c.Name;
     return text + QStringLiteral("=") + value + QStringLiteral("   ");
 }
@@ -792,7 +799,7 @@ void TfmMultiChannel::ShowLevels(double level) {
         if (shown) {
             const QString number = FormatFloat(c.Format, value(i));
             const QString text =
-                two ? QStringLiteral(" d") + CaptionWithUnits(c) + u'=' + number + QStringLiteral("   ")
+                two ? QStringLiteral(" d") + ShownCaptionWithUnits(c) + u'=' + number + QStringLiteral("   ")
                     : ReadingText(c, number);
             c.Label->setText(text);
             readout += text + QStringLiteral("\r\n");
@@ -872,9 +879,37 @@ void TfmMultiChannel::ExportToList(QStringList* lines) {
 }
 
 QString TfmMultiChannel::ShownColumnTitle(const QString& title) const {
-    for (const tMultiSensorInfo& c : FChannels)
-        if (!c.OwnCaption && CaptionWithUnits(c) == title) return title;
+    for (const tMultiSensorInfo& c : FChannels) {
+        if (!c.OwnCaption && !fixedTable_ && CaptionWithUnits(c) == title) return title;
+        if (c.Caption.isEmpty() && !c.OwnName && c.GetCaption() == title) return title;
+    }
     return TfmCalibratedSensor::ShownColumnTitle(title);
+}
+
+bool TfmMultiChannel::TableLines(QStringList& lines) {
+    if (!TfmCalibratedSensor::TableLines(lines)) return false;
+    // The header names the active channels in their order after the X caption.
+    QStringList titles = lines[0].split(u'\t');
+    int column = 1;
+    for (const tMultiSensorInfo& c : FChannels) {
+        if (!c.Line->Active()) continue;
+        if (column < titles.size() && c.Caption.isEmpty()) titles[column] = c.GetCaption();
+        ++column;
+    }
+    lines[0] = titles.join(u'\t');
+    return true;
+}
+
+void TfmMultiChannel::ShowChannelNames() {
+    const QSignalBlocker block(chList);
+    for (size_t i = 0; i < FChannels.size(); ++i) {
+        const tMultiSensorInfo& c = FChannels[i];
+        const QString shown = c.OwnName ? Tsp_Axis::ShownCaptionOf(c.Name) : c.Name;
+        if (QListWidgetItem* item = chList->item(static_cast<int>(i))) item->setText(shown);
+        // A fixed table's switch has one entry a channel, named as the list names it.
+        if (fixedTable_ && static_cast<int>(i) < cbChannel->count())
+            cbChannel->setItemText(static_cast<int>(i), shown);
+    }
 }
 
 void TfmMultiChannel::AddToProcess() {
@@ -993,6 +1028,11 @@ bool TfmMultiChannel::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == cbMode &&
              (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
         cbModeDropDown();
+    else if (watched == vleData && event->type() == QEvent::LanguageChange) {
+        // The language changed: the value list names its rows anew, and the channels' entries with it.
+        ShowChannelNames();
+        FitChannelList();
+    }
     return TfmCalibratedSensor::eventFilter(watched, event);
 }
 

@@ -57,8 +57,11 @@ public:
     // The X caption, then every shown line's caption; one row per sample between the vertical markers
     // (or per marked sample), each line's value in its channel's units.
     void ExportToList(QStringList* lines) override;
-    // A channel's column shows its caption as the channel's label does: the device's as written.
+    // A channel's column shows its caption as the channel's label does: a hub's device's as written.
     QString ShownColumnTitle(const QString& title) const override;
+    // The export's lines, a channel not yet captioned by its device titled by its name (with its units),
+    // as the value list names its row.
+    bool TableLines(QStringList& lines) override;
 
     // The common percent scale; a channel on the logarithmic scale maps the logarithm of its value.
     double ValueToPercent(double value, int channel) const;
@@ -156,8 +159,15 @@ protected:
     // Fills cbChannel, chList and the value list from the table and places the labels.
     void FillChannelControls(const QStringList& comboItems);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The channel list's and the channel switch's entries anew from the channels' names: a name the
+    // program gives in the active language, a device's as written.
+    void ShowChannelNames();
     // "Caption, Units", or the caption alone without units.
     static QString CaptionWithUnits(const tMultiSensorInfo& c);
+    // The same as a person reads it: a quantity the program names itself (a motion block's axis) and the
+    // captions a fixed table's sensor, whose texts the program knows, gives, in the active language where
+    // the string table has them; a hub's device's as written.
+    QString ShownCaptionWithUnits(const tMultiSensorInfo& c) const;
     // A label's reading: the caption with units, "=", the value and three blanks; with both empty the
     // name stands in, except in a fixed table.
     QString ReadingText(const tMultiSensorInfo& c, const QString& value) const;
