@@ -14,6 +14,7 @@
 
 #include "ActionList.h"
 #include "Dialogs.h"
+#include "EnglishMode.h"
 #include "Exceptions.h"
 #include "FrameworkTestSupport.h"
 #include "LabMessages.h"
@@ -167,6 +168,24 @@ TEST(HubDiscovery, MotionBlockAndChannelList) {
     EXPECT_EQ(h.relay.Sent[before].first, QStringLiteral("SRC_CHANNEL=6"));
     EXPECT_EQ(h.w->FCurrentChannel, 6);
     EXPECT_TRUE(h.w->acCalibrateTable->isEnabled());
+}
+
+// The channel switch names a motion block by the program's word for it, in the language in use and
+// anew when the language is switched while the window is open; the other channels as their devices
+// name them.
+TEST(HubDiscovery, TheMotionBlocksEntryIsNamedInTheLanguageInUse) {
+    std::vector<Channel> ch(7);
+    ch[0] = {"Акселерометр", "R773"};
+    ch[0].table = false;
+    ch[6] = {"Освещенность", "G079", "E", "лк", "0", "20000"};
+    HubWindow h(QStringLiteral("LD47"), 2, ch);
+    {
+        EnglishMode english;
+        ASSERT_TRUE(english.Active());
+        h.w->Init();
+        EXPECT_EQ(h.Combo(), QStringList({"Accelerometer", "Освещенность"}));
+    }
+    EXPECT_EQ(h.Combo(), QStringList({"Акселерометр", "Освещенность"}));
 }
 
 TEST(HubDiscovery, PortCountsAndBadSelections) {

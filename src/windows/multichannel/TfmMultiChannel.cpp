@@ -380,8 +380,10 @@ void TfmMultiChannel::MakeChannelLine(tMultiSensorInfo& record, int i) {
     SetChannelColour(record, ChannelColour(i));
 }
 
-void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
+void TfmMultiChannel::FillChannelControls(const QStringList& comboItems, const QList<bool>& ownItems) {
     Panel1->hide();
+    comboItems_ = comboItems;
+    ownComboItems_ = ownItems;
     cbChannel->clear();
     cbChannel->addItems(comboItems);
     {
@@ -910,6 +912,8 @@ void TfmMultiChannel::ShowChannelNames() {
         if (fixedTable_ && static_cast<int>(i) < cbChannel->count())
             cbChannel->setItemText(static_cast<int>(i), shown);
     }
+    for (int i = 0; i < ownComboItems_.size() && i < comboItems_.size() && i < cbChannel->count(); ++i)
+        if (ownComboItems_[i]) cbChannel->setItemText(i, Tsp_Axis::ShownCaptionOf(comboItems_[i]));
 }
 
 void TfmMultiChannel::AddToProcess() {

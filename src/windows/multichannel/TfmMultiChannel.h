@@ -10,8 +10,8 @@
 // or has a table fixed when it is made (the combined sensors: names, scale ends, lines and labels).
 // A fixed table's sensor is only asked, channel by channel, for captions, units, scale ends and its
 // calibration tables; its logarithmic scale belongs to a channel's place in the table, its labels start
-// 80 pixels wide at the places the window gave them, its curves start afresh at every measurement, it offers no
-// horizontal markers, and its add button writes channel 0's point in its own units.
+// 80 pixels wide at the places the window gave them, its curves start afresh at every measurement, it offers
+// no horizontal markers, and its add button writes channel 0's point in its own units.
 #include <QColor>
 #include <QJsonObject>
 #include <vector>
@@ -156,8 +156,9 @@ protected:
     // A line and a label for channel i >= 1, copied from Line0 and lb0, in the channel's colour.
     void MakeChannelLine(tMultiSensorInfo& record, int i);
     void SetChannelColour(tMultiSensorInfo& record, const QColor& colour);
-    // Fills cbChannel, chList and the value list from the table and places the labels.
-    void FillChannelControls(const QStringList& comboItems);
+    // Fills cbChannel, chList and the value list from the table and places the labels. ownItems: the
+    // switch's entries that are the program's own words (a motion block's), shown in the active language.
+    void FillChannelControls(const QStringList& comboItems, const QList<bool>& ownItems = {});
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The channel list's and the channel switch's entries anew from the channels' names: a name the
     // program gives in the active language, a device's as written.
@@ -235,4 +236,7 @@ private:
     bool started_ = false;
     bool fixedTable_ = false;
     int logChannel_ = -1;
+    // The channel switch's entries as the program writes them, and which are its own words.
+    QStringList comboItems_;
+    QList<bool> ownComboItems_;
 };

@@ -20,13 +20,13 @@
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "TfmSettings.h"
 #include "TfrSettings.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "StringTable.h"
 #include "Utils.h"
 
 std::function<bool(QWidget* owner, int tag, TfmMultiSensor::tLink& link)> TfmMultiSensor::FindLink;
@@ -91,8 +91,7 @@ int TfmMultiSensor::EntryOfChannel(int channel) const {
 
 void TfmMultiSensor::Init() {
     tLink link;
-    if (!FindLink || !FindLink(Owner(), Tag, link))
-        throw Exception(LoadStr(6377));
+    if (!FindLink || !FindLink(Owner(), Tag, link)) throw Exception(LoadStr(6377));
     int n = link.ports;
     if (link.name == u"LD47" || link.name == u"LD49") n += 5;
 
@@ -129,10 +128,15 @@ void TfmMultiSensor::Init() {
     }
 
     FSettings->Reset();
+    // A motion block's entry is the program's word for it; another channel's, the name its device gives.
     QStringList entries;
+    QList<bool> own;
     for (const tMultiSensorInfo& c : FChannels)
-        if (!c.HwName.isEmpty()) entries << (c.HwName == kMotion ? QStringLiteral("Акселерометр") : c.Name);
-    FillChannelControls(entries);
+        if (!c.HwName.isEmpty()) {
+            entries << (c.HwName == kMotion ? QStringLiteral("Акселерометр") : c.Name);
+            own << (c.HwName == kMotion);
+        }
+    FillChannelControls(entries, own);
     cbChannel->setCurrentIndex(EntryOfChannel(FCurrentChannel));
 }
 
