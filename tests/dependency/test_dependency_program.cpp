@@ -16,6 +16,16 @@
 
 namespace {
 
+// The run stopped, its state kept in stopped.json and the measured data exported to dependency.txt;
+// then the program ends.
+const QByteArray kStopStateAndExport =
+    "+0 action acMeasureStop\n"
+    "+0 wait stopped\n"
+    "+0 state stopped.json\n"
+    "+0 file dependency.txt\n"
+    "+0 action acMeasureTableExport\n"
+    "+0 quit\n";
+
 const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\n";
 
 const QByteArray kHub =
@@ -299,23 +309,17 @@ TEST(DependencyProgram, EveryCurvesPointIsOfTheAbscissasMoment) {
     const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
                            Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait listed\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 check 2\n"
-                    "+0 wait idle\n"
-                    "+0 type 2 edAVG 50\n"
-                    "+0 file 0\n"
-                    "+0 mode 4\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait points TfmS747 3\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    "+0 state stopped.json\n"
-                    "+0 file dependency.txt\n"
-                    "+0 action acMeasureTableExport\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
+                                                   "+0 check 0\n"
+                                                   "+0 check 1\n"
+                                                   "+0 check 2\n"
+                                                   "+0 wait idle\n"
+                                                   "+0 type 2 edAVG 50\n"
+                                                   "+0 file 0\n"
+                                                   "+0 mode 4\n"
+                                                   "+0 action acMeasureStart\n"
+                                                   "+0 wait points TfmS747 3\n") +
+                                        kStopStateAndExport));
     const QJsonArray curves =
         program.State("stopped.json")[QStringLiteral("dependency")][QStringLiteral("curves")].toArray();
     ASSERT_EQ(curves.size(), 2);
@@ -350,20 +354,15 @@ TEST(DependencyProgram, ACurveWithoutValuesCostsTheOthersNothing) {
                              Counting(0, "N747") + Counting(1, "Q747");
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, broken + sound));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait listed\n"
-                    "+0 wait idle\n"
-                    // The force sensor N747, the second plot offered, is the abscissa.
-                    "+0 file 1\n"
-                    "+0 mode 4\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait box неверный формат\n"
-                    "+0 wait points TfmN747 30\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    "+0 state stopped.json\n"
-                    "+0 file dependency.txt\n"
-                    "+0 action acMeasureTableExport\n"
-                    "+0 quit\n"));
+        program.Run(QByteArray("0 wait listed\n"
+                               "+0 wait idle\n"
+                               // The force sensor N747, the second plot offered, is the abscissa.
+                               "+0 file 1\n"
+                               "+0 mode 4\n"
+                               "+0 action acMeasureStart\n"
+                               "+0 wait box неверный формат\n"
+                               "+0 wait points TfmN747 30\n") +
+                    kStopStateAndExport));
     const QJsonArray curves =
         program.State("stopped.json")[QStringLiteral("dependency")][QStringLiteral("curves")].toArray();
     ASSERT_EQ(curves.size(), 2);
@@ -405,24 +404,19 @@ TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
         "freq = 10000\nmin_value = 0\nmax_value = 10\n";
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, devices));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait listed\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 check 2\n"
-                    "+0 check 3\n"
-                    "+0 check 4\n"
-                    "+0 wait idle\n"
-                    // The mass window, the first plot offered, is the abscissa.
-                    "+0 file 0\n"
-                    "+0 mode 4\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait points fmPreProcessTpl 5\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    "+0 state stopped.json\n"
-                    "+0 file dependency.txt\n"
-                    "+0 action acMeasureTableExport\n"
-                    "+0 quit\n"));
+        program.Run(QByteArray("0 wait listed\n"
+                               "+0 check 0\n"
+                               "+0 check 1\n"
+                               "+0 check 2\n"
+                               "+0 check 3\n"
+                               "+0 check 4\n"
+                               "+0 wait idle\n"
+                               // The mass window, the first plot offered, is the abscissa.
+                               "+0 file 0\n"
+                               "+0 mode 4\n"
+                               "+0 action acMeasureStart\n"
+                               "+0 wait points fmPreProcessTpl 5\n") +
+                    kStopStateAndExport));
     const QByteArray log = program.Read("tarvel.log");
     const QJsonObject stopped = program.State("stopped.json");
     const QJsonObject dependency = stopped[QStringLiteral("dependency")].toObject();
