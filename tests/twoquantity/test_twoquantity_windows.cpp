@@ -141,8 +141,11 @@ TEST(TwoQuantityPairing, ThePressureWindowAveragesEveryPairThatIsThere) {
     EXPECT_NEAR(b.window->LineP->X(1), 0.2, 1e-12);
 }
 
-TEST(TwoQuantityMarkers, TheXYPlotPicksTheNearestPairInAxisUnits) {
-    Bench<TfmKF47> b;
+namespace {
+
+// Two pairs, 0.1 s apart, (1, 10) and (3, 2), measured and shown on the window's page.
+template <class W>
+void TwoPairsShown(Bench<W>& b, int page) {
     b.window->FFreq = 100000;
     b.Start(QStringLiteral("1"));
     b.Add(0, {10, 2});
@@ -150,8 +153,24 @@ TEST(TwoQuantityMarkers, TheXYPlotPicksTheNearestPairInAxisUnits) {
     b.window->OnMeasureStop();
     b.owner.show();
     b.window->show();
-    b.window->ShowPage(0);
+    b.window->ShowPage(page);
     QApplication::processEvents();
+}
+
+// The two pairs on the shown time plot, from 0 to 1 s.
+template <class W>
+Tsp_XYPlot* TwoPairsOnTheTimePlot(Bench<W>& b) {
+    TwoPairsShown(b, 1);
+    Tsp_XYPlot* plot = b.window->PlotF;
+    plot->BottomAxis()->SetMinMax(0, 1);
+    return plot;
+}
+
+}  // namespace
+
+TEST(TwoQuantityMarkers, TheXYPlotPicksTheNearestPairInAxisUnits) {
+    Bench<TfmKF47> b;
+    TwoPairsShown(b, 0);
     Tsp_XYPlot* plot = b.window->PlotFX;
     plot->BottomAxis()->SetMinMax(0, 4);
     plot->LeftAxis()->SetMinMax(0, 100);
@@ -172,27 +191,6 @@ TEST(TwoQuantityMarkers, TheXYPlotPicksTheNearestPairInAxisUnits) {
     EXPECT_EQ(b.window->StaticMarkerF->Tag(), 0);
     EXPECT_TRUE(b.window->StaticMarkerX->Visible());
 }
-
-namespace {
-
-// Two pairs, 0.1 s apart, on a shown window's time plot from 0 to 1 s.
-template <class W>
-Tsp_XYPlot* TwoPairsOnTheTimePlot(Bench<W>& b) {
-    b.window->FFreq = 100000;
-    b.Start(QStringLiteral("1"));
-    b.Add(0, {10, 2});
-    b.Add(1, {1, 3});
-    b.window->OnMeasureStop();
-    b.owner.show();
-    b.window->show();
-    b.window->ShowPage(1);
-    QApplication::processEvents();
-    Tsp_XYPlot* plot = b.window->PlotF;
-    plot->BottomAxis()->SetMinMax(0, 1);
-    return plot;
-}
-
-}  // namespace
 
 // The readout's time line gives the moving marker's own time while no static marker shows, and names
 // the time between the markers "dt, с" once the static marker stands; the pressure-pulsation window's
