@@ -12,6 +12,7 @@
 
 #include "Exceptions.h"
 #include "HubTestSupport.h"
+#include "MeasuredLines.h"
 #include "TField.h"
 #include "TJvMemoryData.h"
 #include "TfmTable.h"
@@ -79,17 +80,8 @@ TEST_F(HubFixture, AMarkerReadoutNamesAnIntervalOnlyWhileTheStaticMarkerStands) 
         TfmMeasureMDI* w = row->Create(main.get());
         w->FNotifyClose = false;
         w->resize(800, 600);
-        try {
-            w->OnMeasureStart();
-        } catch (const Exception&) {
-        }
         // Every line a sample each half second from 0 to 10 s.
-        for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
-            for (int i = 0; i <= 20; ++i) s->AddXY(i * 0.5, i);
-        try {
-            w->OnMeasureStop();
-        } catch (const Exception&) {
-        }
+        MeasureLines(w, 21, [](int i) { return QPointF(i * 0.5, i); });
         // (a sweep window puts the static marker on its trigger at the end of a run: taken away here)
         if (auto* fixed = w->findChild<Tsp_LineMarker*>(QStringLiteral("StaticMarker0")))
             fixed->SetVisible(false);
@@ -169,18 +161,10 @@ TEST_F(HubFixture, AMarkerReadoutWritesEachNumberAsTheTableWritesThatSample) {
             ASSERT_TRUE(w);
             w->FNotifyClose = false;
             w->resize(800, 600);
-            try {
-                w->OnMeasureStart();
-            } catch (const Exception&) {
-            }
             // A sample each 0.49 s, so that the time has two decimals too (2.94 at the marked sample).
-            for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
-                for (int i = 0; i <= 20; ++i)
-                    s->AddXY(i * 0.49, first + i * step + (i > kMarked ? later : 0));
-            try {
-                w->OnMeasureStop();
-            } catch (const Exception&) {
-            }
+            MeasureLines(w, 21, [&](int i) {
+                return QPointF(i * 0.49, first + i * step + (i > kMarked ? later : 0));
+            });
             auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
             auto* readout = w->findChild<QLabel*>(QStringLiteral("lbData"));
             ASSERT_TRUE(plot && readout && plot->OnMouseUp);

@@ -7,6 +7,7 @@
 
 #include "GridEhFooter.h"
 #include "HubTestSupport.h"
+#include "MeasuredLines.h"
 #include "TDBGridEh.h"
 #include "TfmTable.h"
 #include "Tsp_XYDataSeries.h"
@@ -87,16 +88,7 @@ TEST_F(HubFixture, TheWindowsTableShowsTheExportsTextsWholeAtItsOpeningSize) {
         ASSERT_NE(row, rows.end());
         TfmMeasureMDI* w = row->Create(main.get());
         w->FNotifyClose = false;
-        try {
-            w->OnMeasureStart();
-        } catch (const Exception&) {
-        }
-        for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
-            for (int i = 0; i < points; ++i) s->AddXY(i * step, value + swing * std::sin(i / 40.0));
-        try {
-            w->OnMeasureStop();
-        } catch (const Exception&) {
-        }
+        MeasureLines(w, points, [&](int i) { return QPointF(i * step, value + swing * std::sin(i / 40.0)); });
         QStringList lines;
         ASSERT_TRUE(w->TableLines(lines));
         TfmTable table(lines);

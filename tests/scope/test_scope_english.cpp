@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "Exceptions.h"
+#include "MeasuredLines.h"
 #include "SensorWindowEnglish.h"
 #include "TfmL147V2.h"
 #include "TfmL149.h"
@@ -101,16 +102,7 @@ TEST(ScopeReadoutEnglish, TheChannelsAreNamedInEnglish) {
     EnglishWindowBench bench(WindowOf<TfmV949>("V949"));
     TfmMeasureMDI* w = bench.window;
     w->resize(800, 600);
-    try {
-        w->OnMeasureStart();
-    } catch (const Exception&) {
-    }
-    for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
-        for (int i = 0; i <= 20; ++i) s->AddXY(i * 0.5, i);
-    try {
-        w->OnMeasureStop();
-    } catch (const Exception&) {
-    }
+    MeasureLines(w, 21, [](int i) { return QPointF(i * 0.5, i); });
     auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
     auto* readout = w->findChild<QLabel*>(QStringLiteral("lbData"));
     ASSERT_TRUE(plot && readout && plot->OnMouseUp);
