@@ -15,9 +15,9 @@
 #include "IsClosingWindow.h"
 #include "StringTable.h"
 #include "TJvLabel.h"
-#include "TfmMain.h"
 #include "TfmCalibratedSensor.h"
 #include "TfmDatAMeasureMDI.h"
+#include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "TfmQ947.h"
 #include "TfmV047.h"
@@ -113,8 +113,7 @@ TfmMeasureMDI::tQuantityCaption QuantityOf(const Tsp_XYPlot* plot) {
     for (const QObject* o = plot; o; o = o->parent())
         if (const auto* w = qobject_cast<const TfmMeasureMDI*>(o))
             return w->DependencyCaption(plot == w->ChannelPlot(1) ? 1 : 0);
-    const Tsp_Axis* axis = plot->LeftAxis();
-    return {axis->Caption(), axis->ShownCaption(), axis->CaptionAsWritten()};
+    return TfmMeasureMDI::QuantityOfAxis(plot->LeftAxis());
 }
 
 // A source whose sensor went with its device: channel 255, which no window has, and a number of its

@@ -544,8 +544,10 @@ Tsp_XYPlot* TfmMeasureMDI::ChannelPlot(int channel) const {
 
 TfmMeasureMDI::tQuantityCaption TfmMeasureMDI::DependencyCaption(int channel) const {
     const Tsp_XYPlot* plot = ChannelPlot(channel);
-    if (!plot) return {};
-    const Tsp_Axis* axis = plot->LeftAxis();
+    return plot ? QuantityOfAxis(plot->LeftAxis()) : tQuantityCaption{};
+}
+
+TfmMeasureMDI::tQuantityCaption TfmMeasureMDI::QuantityOfAxis(const Tsp_Axis* axis) {
     return {axis->Caption(), axis->ShownCaption(), axis->CaptionAsWritten()};
 }
 

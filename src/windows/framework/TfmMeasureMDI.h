@@ -121,6 +121,8 @@ public:
     // Here the plot's axis caption, which names a plot of one line; a window whose plot holds several
     // lines names the first line's quantity as its readouts and export name it.
     virtual tQuantityCaption DependencyCaption(int channel) const;
+    // The quantity an axis names: its caption as kept, as shown, and whether it was written.
+    static tQuantityCaption QuantityOfAxis(const Tsp_Axis* axis);
     bool NeedsReopen() const { return FReopen; }
     // The device's date text: day.month.year (or with '/') or year first when the first part is 1000
     // or more. Raises EConvertError when the parts make no date.

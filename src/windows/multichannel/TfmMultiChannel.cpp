@@ -514,12 +514,11 @@ QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
 }
 
 TfmMeasureMDI::tQuantityCaption TfmMultiChannel::DependencyCaption(int channel) const {
-    // A table of one channel keeps the plot's caption.
-    for (const tMultiSensorInfo& c : FChannels)
-        if (channel == 0 && FChannels.size() > 1 && c.Line == Line0 && !CaptionWithUnits(c).isEmpty()) {
-            const QString name = CaptionWithUnits(c);
-            return {name, ShownCaptionWithUnits(c), !(c.OwnCaption || fixedTable_)};
-        }
+    // The channel Line0 plots names the quantity; a table of one channel keeps the plot's caption.
+    if (channel == 0 && FChannels.size() > 1)
+        for (const tMultiSensorInfo& c : FChannels)
+            if (c.Line == Line0 && !CaptionWithUnits(c).isEmpty())
+                return {CaptionWithUnits(c), ShownCaptionWithUnits(c), !(c.OwnCaption || fixedTable_)};
     return TfmCalibratedSensor::DependencyCaption(channel);
 }
 
