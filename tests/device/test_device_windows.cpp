@@ -203,14 +203,13 @@ TEST(CommandConsole, ANumberOutOfItsFieldIsRefusedAndNothingSent) {
             answers.Clear();
             fm.mmLog->clear();
             QTest::mouseClick(row.send, Qt::LeftButton);
-            const QString shown =
-                typed.size() > 40 ? typed.left(40) + QStringLiteral("...") : QString(typed).replace(u'\t', u'?');
+            const QString shown = typed.size() > 40 ? typed.left(40) + QStringLiteral("...")
+                                                    : QString(typed).replace(u'\t', u'?');
             const QString box =
-                typed.isEmpty()
-                    ? QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.")
-                          .arg(QString::fromUtf8(row.name), QString::fromUtf8(row.range))
-                    : QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
-                          .arg(QString::fromUtf8(row.name), shown, QString::fromUtf8(row.range));
+                typed.isEmpty() ? QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.")
+                                      .arg(QString::fromUtf8(row.name), QString::fromUtf8(row.range))
+                                : QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+                                      .arg(QString::fromUtf8(row.name), shown, QString::fromUtf8(row.range));
             ASSERT_EQ(answers.Calls().size(), 1u);
             EXPECT_EQ(answers.Calls()[0].text.toStdString(), box.toStdString());
             EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));

@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -217,8 +217,8 @@ TEST_F(ServiceActions, TheIdentificationPollAsksOnlyTheCheckedPortsInTurn) {
 TEST_F(ServiceActions, ThePollRefusesAPeriodOutOfItsFieldAndAsksNothing) {
     main->AddDevice(bench.Open(Hub(1000)));
     const QString range = QStringLiteral("Введите целое число от 1 до 86400000.");
-    const std::vector<QString> cases{"0",   "-1",  "1e300",  "2147483647",     "86400001", "",
-                                     "abc", "NaN", "1,5",    QString(300, u'7'), "5\t0"};
+    const std::vector<QString> cases{"0",   "-1",  "1e300", "2147483647",       "86400001", "",
+                                     "abc", "NaN", "1,5",   QString(300, u'7'), "5\t0"};
     for (const QString& typed : cases) {
         SCOPED_TRACE(typed.left(20).toStdString());
         bool down = true, ticking = true, focused = false;
@@ -243,13 +243,13 @@ TEST_F(ServiceActions, ThePollRefusesAPeriodOutOfItsFieldAndAsksNothing) {
             poll->reject();
         });
         ASSERT_TRUE(main->alMain->Trigger(main->acMeasureID));
-        const QString shown = typed.size() > 40 ? typed.left(40) + QStringLiteral("...")
-                                                : QString(typed).replace(u'\t', u'?');
-        const QString box = typed.isEmpty()
-                                ? QStringLiteral("Поле \"Период опроса, мс\" не заполнено.\r\n") + range
-                                : QStringLiteral("Поле \"Период опроса, мс\": значение \"%1\" не принято.\r\n")
-                                          .arg(shown) +
-                                      range;
+        const QString shown =
+            typed.size() > 40 ? typed.left(40) + QStringLiteral("...") : QString(typed).replace(u'\t', u'?');
+        const QString box =
+            typed.isEmpty()
+                ? QStringLiteral("Поле \"Период опроса, мс\" не заполнено.\r\n") + range
+                : QStringLiteral("Поле \"Период опроса, мс\": значение \"%1\" не принято.\r\n").arg(shown) +
+                      range;
         ASSERT_EQ(answers.Calls().size(), 1u);
         EXPECT_EQ(answers.Calls()[0].text.toStdString(), box.toStdString());
         EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
