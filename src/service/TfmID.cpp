@@ -9,6 +9,7 @@
 
 #include "Device.h"
 #include "Timer.h"
+#include "tTypedNumber.h"
 
 TfmID::TfmID(QWidget* owner, tDevice* device) : QDialog(owner), Device(device) {
     setObjectName(QStringLiteral("fmID"));
@@ -45,10 +46,22 @@ TfmID::TfmID(QWidget* owner, tDevice* device) : QDialog(owner), Device(device) {
     connect(Timer1, &TTimer::OnTimer, this, [this] { Timer1Timer(); });
 }
 
+const tTypedNumber& TfmID::PeriodField() {
+    // Whole milliseconds up to a day, the longest period the program polls its sensors at.
+    static const tTypedNumber field{QStringLiteral("Период опроса, мс"), 1, 86400000, 0};
+    return field;
+}
+
 void TfmID::SpeedButton1Click() {
-    bool ok = false;
-    const int interval = edTO->text().trimmed().toInt(&ok);
-    Timer1->SetInterval(ok ? interval : 1000);
+    // A period out of the field's range is refused with its box as the poll starts: the button comes
+    // up again and nothing is asked.
+    if (SpeedButton1->isChecked() && !PeriodField().Confirm(edTO)) {
+        SpeedButton1->setChecked(false);
+        Timer1->SetEnabled(false);
+        return;
+    }
+    if (const std::optional<double> period = PeriodField().Read(edTO->text()))
+        Timer1->SetInterval(static_cast<int>(*period));
     Timer1->SetEnabled(SpeedButton1->isChecked());
 }
 

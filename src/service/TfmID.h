@@ -9,12 +9,17 @@ class QPlainTextEdit;
 class QPushButton;
 class TTimer;
 class tDevice;
+class tTypedNumber;
 
 class TfmID : public QDialog {
     Q_OBJECT
 public:
     // The device is not owned and must outlive the window.
     TfmID(QWidget* owner, tDevice* device);
+
+    // The period field: whole milliseconds from 1 to a day; a start refuses a text out of it with the
+    // field's box.
+    static const tTypedNumber& PeriodField();
 
     void SpeedButton1Click();
     void Timer1Timer();

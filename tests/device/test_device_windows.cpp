@@ -2,16 +2,21 @@
 // talks to a simulated sensor over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "Device.h"
+#include "Dialogs.h"
 #include "SerialPort.h"
 #include "Settings.h"
 #include "SimPtyHost.h"
@@ -151,49 +156,92 @@ TEST(CommandConsole, LogsRequestAndRawReplyOfASimulatedSensor) {
     Grab(fm, "fmCommand");
 }
 
-TEST(CommandConsole, UnusableNumbersFallBackAndAFailedExchangeLogsNothingArrived) {
-    struct Case {
-        const char* text;
-        int def, min, max, expected;
-    };
-    const Case cases[] = {
-        {"12", 39, 0, TfmCommand::kMaxReplyLength, 12},
-        {" 7 ", 39, 0, TfmCommand::kMaxReplyLength, 7},
-        {"0", 39, 0, TfmCommand::kMaxReplyLength, 0},
-        {"abc", 39, 0, TfmCommand::kMaxReplyLength, 39},
-        {"", 39, 0, TfmCommand::kMaxReplyLength, 39},
-        {"-5", 39, 0, TfmCommand::kMaxReplyLength, 39},
-        {"65537", 39, 0, TfmCommand::kMaxReplyLength, 39},
-        {"99999999999", 39, 0, TfmCommand::kMaxReplyLength, 39},
-        {"0", 1000, 1, 2147483647, 1000},
-        {"-1", 1000, 1, 2147483647, 1000},
-        {"1.5", 1000, 1, 2147483647, 1000},
-        {"60000", 1000, 1, TfmCommand::kMaxTimeout, 60000},
-        {"60001", 1000, 1, TfmCommand::kMaxTimeout, 1000},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TfmCommand::FieldValue(QString::fromLatin1(c.text), c.def, c.min, c.max), c.expected)
-            << c.text;
-
+// A number typed into a row's reply length or time-out field as a person types it (a text with a
+// control character pasted) and ">>" pressed: a text that is no whole number, or one out of the field's
+// range (0 to 65536 bytes; 1 to 60000 ms, the window answering nothing meanwhile), is refused with one
+// box naming the field and its range; the field keeps the keyboard with its text, and nothing is sent
+// or logged. The ends of the ranges are taken, and a reply longer than comes logs that nothing arrived.
+TEST(CommandConsole, ANumberOutOfItsFieldIsRefusedAndNothingSent) {
     SensorOnPty s(Sensor());
+    ScriptedAnswerer answers;
     TfmCommand fm(nullptr, &s.device);
-    // A negative length reads the default 39 bytes, as a non-number does.
-    fm.edStrLen->setText(QStringLiteral("-5"));
-    fm.btnSendStr->click();
-    // The default sensor command with a longer reply than comes: the read times out, nothing is taken.
-    fm.edCmdLen->setText(QStringLiteral("60"));
-    fm.edCmdTO->setText(QStringLiteral("50"));
-    fm.btnSendCmd->click();
-    const QStringList lines = fm.mmLog->toPlainText().split(u'\n');
-    ASSERT_EQ(lines.size(), 13);
-    EXPECT_EQ(lines[2], QStringLiteral("-> LEN:39"));
-    EXPECT_EQ(lines.mid(7), (QStringList{"<- :C 7 READY=?", "-> LEN:0", "-> BIN:", "-> HEX:", "", ""}));
+    fm.show();
+    QApplication::setActiveWindow(&fm);
+    struct Row {
+        QLineEdit* field;
+        QPushButton* send;
+        const char* name;
+        const char* range;
+    };
+    const char* bytes = "Длина ответа, байт";
+    const char* ms = "Время ожидания ответа, мс";
+    const Row rows[] = {{fm.edStrLen, fm.btnSendStr, bytes, "целое число от 0 до 65536"},
+                        {fm.edStrTO, fm.btnSendStr, ms, "целое число от 1 до 60000"},
+                        {fm.edCmdLen, fm.btnSendCmd, bytes, "целое число от 0 до 65536"},
+                        {fm.edCmdTO, fm.btnSendCmd, ms, "целое число от 1 до 60000"}};
+    const auto type = [](QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; })) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(field, text);
+        }
+    };
+    const QString longText = QString(300, u'9');
+    for (const Row& row : rows) {
+        const bool length = QString::fromUtf8(row.name) == QString::fromUtf8(bytes);
+        std::vector<QString> bad{"-1", "1e300", "2147483647", "", "abc", "NaN", "1.5", longText, "3\t9"};
+        bad.push_back(length ? QStringLiteral("65537") : QStringLiteral("60001"));
+        if (!length) bad.push_back(QStringLiteral("0"));
+        for (const QString& typed : bad) {
+            SCOPED_TRACE(std::string(row.name) + ": " + typed.left(20).toStdString());
+            for (const Row& other : rows) other.field->setText(other.field == row.field ? QString() : "39");
+            type(row.field, typed);
+            answers.Clear();
+            fm.mmLog->clear();
+            QTest::mouseClick(row.send, Qt::LeftButton);
+            const QString shown = typed.size() > 40 ? typed.left(40) + QStringLiteral("...")
+                                                    : QString(typed).replace(u'\t', u'?');
+            const QString box =
+                typed.isEmpty() ? QStringLiteral("Поле \"%1\" не заполнено.\r\nВведите %2.")
+                                      .arg(QString::fromUtf8(row.name), QString::fromUtf8(row.range))
+                                : QStringLiteral("Поле \"%1\": значение \"%2\" не принято.\r\nВведите %3.")
+                                      .arg(QString::fromUtf8(row.name), shown, QString::fromUtf8(row.range));
+            ASSERT_EQ(answers.Calls().size(), 1u);
+            EXPECT_EQ(answers.Calls()[0].text.toStdString(), box.toStdString());
+            EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
+            EXPECT_TRUE(row.field->hasFocus());
+            EXPECT_EQ(row.field->text(), typed);
+            EXPECT_TRUE(fm.mmLog->toPlainText().isEmpty());
+        }
+    }
+    EXPECT_TRUE(s.host.Requests().empty()) << s.host.Requests().front();
 
-    // A time-out above a minute waits the default 1000 ms for a reply that never comes whole, not the
-    // 24 days typed (the window would not answer that long).
+    // The ends of the ranges: no reply read, and the longest wait for a reply that comes at once.
+    answers.Clear();
+    type(fm.edStrLen, QStringLiteral("0"));
+    type(fm.edStrTO, QStringLiteral("1"));
+    QTest::mouseClick(fm.btnSendStr, Qt::LeftButton);
+    fm.lbeCmd->setText(QStringLiteral("X=?"));
+    type(fm.edCmdLen, QStringLiteral("5"));
+    type(fm.edCmdTO, QStringLiteral("60000"));
+    QTest::mouseClick(fm.btnSendCmd, Qt::LeftButton);
+    EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(s.host.Requests(), (std::vector<std::string>{"I", "C 3 X=?"}));
+    QStringList lines = fm.mmLog->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines.mid(1, 2), (QStringList{"<- :I", "-> LEN:0"}));
+    EXPECT_EQ(lines.mid(7, 2), (QStringList{"<- :C 3 X=?", "-> LEN:5"}));
+
+    // The default sensor command with a longer reply than comes: the read times out, nothing is taken.
     fm.mmLog->clear();
-    fm.edStrLen->setText(QStringLiteral("60"));
-    fm.edStrTO->setText(QStringLiteral("2147483647"));
-    fm.btnSendStr->click();
-    EXPECT_EQ(fm.mmLog->toPlainText().split(u'\n').mid(1, 2), (QStringList{"<- :I", "-> LEN:0"}));
+    fm.lbeCmd->setText(QStringLiteral("READY=?"));
+    type(fm.edCmdLen, QStringLiteral("60"));
+    type(fm.edCmdTO, QStringLiteral("50"));
+    QTest::mouseClick(fm.btnSendCmd, Qt::LeftButton);
+    lines = fm.mmLog->toPlainText().split(u'\n');
+    EXPECT_EQ(lines.mid(1), (QStringList{"<- :C 7 READY=?", "-> LEN:0", "-> BIN:", "-> HEX:", "", ""}));
 }

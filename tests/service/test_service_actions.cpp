@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -12,12 +14,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "ActionList.h"
 #include "HubTestSupport.h"
 #include "TfmID.h"
 #include "Timer.h"
+#include "WhenModal.h"
 
 namespace {
 
@@ -204,6 +208,77 @@ TEST_F(ServiceActions, TheIdentificationPollAsksOnlyTheCheckedPortsInTurn) {
     poll.Timer1->Tag = 9;
     poll.Timer1->Trigger();
     EXPECT_EQ(poll.Timer1->Tag, 1);
+}
+
+// A period typed into the poll's field as a person types it (a text with a control character pasted)
+// and "Пуск" pressed: a text that is no whole number of milliseconds from 1 to a day is refused with
+// one box naming the field and its range, the button comes up again with the field holding the
+// keyboard and its text, and no port is asked. The ends of the range start the poll at that period.
+TEST_F(ServiceActions, ThePollRefusesAPeriodOutOfItsFieldAndAsksNothing) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    const QString range = QStringLiteral("Введите целое число от 1 до 86400000.");
+    const std::vector<QString> cases{"0",   "-1",  "1e300", "2147483647",       "86400001", "",
+                                     "abc", "NaN", "1,5",   QString(300, u'7'), "5\t0"};
+    for (const QString& typed : cases) {
+        SCOPED_TRACE(typed.left(20).toStdString());
+        bool down = true, ticking = true, focused = false;
+        QString kept;
+        WhenModal<TfmID>([&](TfmID* poll) {
+            QApplication::setActiveWindow(poll);
+            poll->edTO->setFocus();
+            poll->edTO->selectAll();
+            QTest::keyClick(poll->edTO, Qt::Key_Delete);
+            if (typed.contains(u'\t')) {
+                QApplication::clipboard()->setText(typed);
+                QTest::keyClick(poll->edTO, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(poll->edTO, typed);
+            }
+            answers.Clear();
+            QTest::mouseClick(poll->SpeedButton1, Qt::LeftButton);
+            down = poll->SpeedButton1->isChecked();
+            ticking = poll->Timer1->Enabled();
+            focused = poll->edTO->hasFocus();
+            kept = poll->edTO->text();
+            poll->reject();
+        });
+        ASSERT_TRUE(main->alMain->Trigger(main->acMeasureID));
+        const QString shown =
+            typed.size() > 40 ? typed.left(40) + QStringLiteral("...") : QString(typed).replace(u'\t', u'?');
+        const QString box =
+            typed.isEmpty()
+                ? QStringLiteral("Поле \"Период опроса, мс\" не заполнено.\r\n") + range
+                : QStringLiteral("Поле \"Период опроса, мс\": значение \"%1\" не принято.\r\n").arg(shown) +
+                      range;
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].text.toStdString(), box.toStdString());
+        EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
+        EXPECT_FALSE(down);
+        EXPECT_FALSE(ticking);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(kept, typed);
+    }
+    EXPECT_TRUE(Matching(bench.Host(0).Requests(), "ID ").empty());
+
+    for (const char* typed : {"1", "86400000"}) {
+        int interval = 0;
+        bool ticking = false;
+        WhenModal<TfmID>([&](TfmID* poll) {
+            poll->edTO->setFocus();
+            poll->edTO->selectAll();
+            QTest::keyClicks(poll->edTO, QString::fromLatin1(typed));
+            answers.Clear();
+            QTest::mouseClick(poll->SpeedButton1, Qt::LeftButton);
+            interval = poll->Timer1->Interval();
+            ticking = poll->Timer1->Enabled();
+            QTest::mouseClick(poll->SpeedButton1, Qt::LeftButton);
+            poll->reject();
+        });
+        ASSERT_TRUE(main->alMain->Trigger(main->acMeasureID));
+        EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+        EXPECT_TRUE(ticking) << typed;
+        EXPECT_EQ(interval, QByteArray(typed).toInt());
+    }
 }
 
 TEST_F(ServiceActions, WithoutADeviceThePollAndTheConsoleSaySo) {

@@ -9,11 +9,9 @@
 
 #include "Cp1251.h"
 #include "Device.h"
+#include "tTypedNumber.h"
 
 namespace {
-
-constexpr int kDefaultLength = 39;
-constexpr int kDefaultTimeout = 1000;
 
 QLineEdit* Field(QWidget* parent, const char* name, const char* text, int width) {
     auto* e = new QLineEdit(QString::fromUtf8(text), parent);
@@ -91,10 +89,14 @@ TfmCommand::TfmCommand(QWidget* owner, tDevice* device) : QDialog(owner), Device
     connect(btnSendCmd, &QPushButton::clicked, this, &TfmCommand::btnSendCmdClick);
 }
 
-int TfmCommand::FieldValue(const QString& text, int def, int min, int max) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
-    return ok && v >= min && v <= max ? v : def;
+const tTypedNumber& TfmCommand::LengthField() {
+    static const tTypedNumber field{QStringLiteral("Длина ответа, байт"), 0, kMaxReplyLength, 0};
+    return field;
+}
+
+const tTypedNumber& TfmCommand::TimeoutField() {
+    static const tTypedNumber field{QStringLiteral("Время ожидания ответа, мс"), 1, kMaxTimeout, 0};
+    return field;
 }
 
 void TfmCommand::btnSendStrClick() {
@@ -113,13 +115,15 @@ void TfmCommand::AddLine(const QString& text) {
     mmLog->moveCursor(QTextCursor::End);
 }
 
-void TfmCommand::Send(const QString& request, const QLineEdit* lengthField, const QLineEdit* timeoutField) {
+void TfmCommand::Send(const QString& request, QLineEdit* lengthField, QLineEdit* timeoutField) {
+    // A length the reply buffer cannot hold, a time-out longer than a minute (the window waits that
+    // long without answering) or a text that is no whole number is refused with the field's box before
+    // anything is sent or logged; the field keeps the text to be mended.
+    if (!LengthField().Confirm(lengthField) || !TimeoutField().Confirm(timeoutField)) return;
+    const int replyLength = static_cast<int>(*LengthField().Read(lengthField->text()));
+    const int timeoutMs = static_cast<int>(*TimeoutField().Read(timeoutField->text()));
     AddLine(QString());
     AddLine(QStringLiteral("<- :") + request);
-    // A length the reply buffer cannot hold, or a time-out longer than a minute (the window waits
-    // that long without answering), is taken like any other text that is no usable number.
-    const int replyLength = FieldValue(lengthField->text(), kDefaultLength, 0, kMaxReplyLength);
-    const int timeoutMs = FieldValue(timeoutField->text(), kDefaultTimeout, 1, kMaxTimeout);
     // A failed exchange is not reported apart: the log shows what arrived.
     QString reply;
     if (Device) Device->SendTextRequest(request, replyLength, timeoutMs, reply);

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class tDevice;
+class tTypedNumber;
 
 class TfmCommand : public QDialog {
     Q_OBJECT
@@ -18,8 +19,10 @@ public:
     void btnSendStrClick();
     void btnSendCmdClick();
 
-    // The number typed in a field, or def when the text is not one or lies outside [min, max].
-    static int FieldValue(const QString& text, int def, int min, int max);
+    // The reply length field (0 to kMaxReplyLength bytes) and the time-out field (1 to kMaxTimeout ms)
+    // of both rows: a send refuses a text out of them with the field's box and sends nothing.
+    static const tTypedNumber& LengthField();
+    static const tTypedNumber& TimeoutField();
     // The most reply bytes one exchange reads.
     static constexpr int kMaxReplyLength = 65536;
     // The longest wait for a reply, in ms: the exchange blocks the window meanwhile.
@@ -38,7 +41,7 @@ public:
 private:
     // Appends one line to the log, as a memo's line list does.
     void AddLine(const QString& text);
-    void Send(const QString& request, const QLineEdit* lengthField, const QLineEdit* timeoutField);
+    void Send(const QString& request, QLineEdit* lengthField, QLineEdit* timeoutField);
 
     tDevice* Device;
 };
