@@ -535,6 +535,8 @@ bool Tsp_XYDataSeries::AddKeptColumns(CornerSink& out, const QRect& field, int64
         const int c = m.next;
         const int64_t end = points_.UpperBoundX(mx.Value(field.left() + c + 0.5), m.at, last);
         if (end >= last) break;
+        // as in AddColumns: the look-ups of the column after next find their memory fetched meanwhile
+        points_.Prefetch(end + 2 * (end - m.at));
         ColumnMemo::Column column;
         column.first = int(m.corners.size());
         if (end > m.at) {

@@ -17,8 +17,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iomanip>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -156,6 +158,41 @@ TEST(CalibratedSensor, TableToValue) {
         win.Add({150, 150, 150});
         EXPECT_EQ(win.w->Line0->Count(), 0);
         win.w->OnMeasureStop();
+    }
+}
+
+// The segment a code falls in is the one that ends at the first entry from the second on whose code
+// is not below it, else the last: codes on an entry, between two, below the first, past the last,
+// between whole numbers and beyond what an int holds all convert through that segment exactly.
+TEST(CalibratedSensor, TableToValueTakesTheSegmentOfTheCode) {
+    Window win;
+    const std::map<int, double> table = {{std::numeric_limits<int>::min(), -7.5}, {-300, -3.25}, {-1, -0.5},
+                                         {0, 0.0},  {1, 0.125},  {7, 1.0},  {8, 1.5},   {4095, 100.0},
+                                         {4096, 99.0}, {std::numeric_limits<int>::max() - 1, 1e6},
+                                         {std::numeric_limits<int>::max(), 2e6}};
+    win.TableMode(table, -1e300, 1e300);
+    std::vector<double> codes = {-0.0,
+                                 -0.5,
+                                 1e308,
+                                 -1e308,
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(),
+                                 std::nextafter(double(std::numeric_limits<int>::min()), 0.0),
+                                 std::nextafter(double(std::numeric_limits<int>::max()), 0.0)};
+    for (const auto& [code, value] : table)
+        for (const double d : {-1.0, -0.5, -0.25, -1e-9, 0.0, 1e-9, 0.25, 0.5, 1.0})
+            codes.push_back(double(code) + d);
+    for (const double code : codes) {
+        auto a = std::next(table.begin());
+        while (a != table.end() && a->first < code) ++a;
+        if (a == table.end()) a = std::prev(table.end());
+        const auto b = std::prev(a);
+        const double r = b->second + (code - double(b->first)) * (a->second - b->second) /
+                                         (double(a->first) - double(b->first));
+        const double expected = std::clamp(r, -1e300, 1e300);
+        const std::optional<double> got = win.w->TableToValue(code);
+        ASSERT_TRUE(got) << code;
+        EXPECT_EQ(*got, expected) << std::setprecision(17) << code;
     }
 }
 

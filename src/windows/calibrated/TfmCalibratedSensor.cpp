@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <cmath>
+#include <limits>
 
 #include "AppParams.h"
 #include "LogFile.h"
@@ -75,8 +76,14 @@ bool TfmCalibratedSensor::GetLastValue(int channel, double* value) {
 
 std::optional<double> TfmCalibratedSensor::TableToValue(double code) const {
     if (FCalibration.size() < 2 || std::isnan(code)) return std::nullopt;
-    auto a = std::next(FCalibration.begin());
-    while (a != FCalibration.end() && a->first < code) ++a;
+    // The segment ends at the first code from the second on that is not below the code, else at the
+    // last: codes are whole numbers, so that is the first one not below the code rounded up.
+    auto a = FCalibration.end();
+    if (code <= double(std::numeric_limits<int>::min()))
+        a = FCalibration.begin();
+    else if (code <= double(std::numeric_limits<int>::max()))
+        a = FCalibration.lower_bound(int(std::ceil(code)));
+    if (a == FCalibration.begin()) ++a;
     if (a == FCalibration.end()) a = std::prev(FCalibration.end());
     const auto b = std::prev(a);
     // Codes are differenced as doubles: two codes far apart differ by more than an int holds.
