@@ -618,8 +618,9 @@ private:
             double Total = 0;
             size_t Numbers = 0, Texts = 0;
             // The numbers' sums about the first one, for the spread; Slack bounds what adjusting them for
-            // edited and deleted records may have lost.
-            double Base = 0, Shifted = 0, Squares = 0, Slack = 0;
+            // edited and deleted records may have lost in the deviation's square sum, ShiftedSlack in
+            // Shifted.
+            double Base = 0, Shifted = 0, Squares = 0, Slack = 0, ShiftedSlack = 0;
             // Counts the writes that may have changed the numbers; a footer written at the same count,
             // format, kind and decimal separator still shows what they give.
             uint64_t Changes = 0;

@@ -306,7 +306,7 @@ void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
     if (sign > 0) {
         if (Numbers++ == 0) {
             Base = v;
-            Shifted = Squares = Slack = 0;
+            Shifted = Squares = Slack = ShiftedSlack = 0;
         }
         const double t = v - Base;
         Shifted += t;
@@ -314,20 +314,26 @@ void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
         return;
     }
     if (--Numbers == 0) {
-        Base = Shifted = Squares = Slack = 0;
+        Base = Shifted = Squares = Slack = ShiftedSlack = 0;
         return;
     }
-    // What the sums may have lost so far stays in the slack, with what this step loses.
+    // What the sums may have lost so far stays bounded: the bound of n numbers' sums, 8 (n + 2) eps
+    // |Squares| in ErrSqrText, holds half for the sums and half for a pass over the numbers. Of the
+    // sums' half, what the smaller bound of the numbers left no longer covers goes into the slack, with
+    // what this step loses on Squares; what it loses on Shifted is kept apart, as the deviation takes
+    // it in proportion to how far the mean lies from Base.
     const double t = v - Base;
-    Slack +=
-        8 * (double(Numbers) + 3) * eps * Squares +
-        4 * eps * (std::fabs(Squares) + t * t + std::fabs(Shifted) * (std::fabs(Shifted) + std::fabs(t)));
+    const double before = std::fabs(Squares), after = std::fabs(Squares - t * t);
+    Slack += std::max(0.0, 4 * eps * ((double(Numbers) + 3) * before - (double(Numbers) + 2) * after)) +
+             4 * eps * (std::fabs(Squares) + t * t);
+    ShiftedSlack += 4 * eps * (std::fabs(Shifted) + std::fabs(t));
     Shifted -= t;
     Squares -= t * t;
 }
 
 void TfmProcess::tFooterSums::tColumn::Respread() {
-    if (Numbers == 0 || Slack <= 1e-6 * std::fabs(Squares)) return;
+    if (Numbers == 0 || (Slack <= 1e-6 * std::fabs(Squares) && ShiftedSlack <= 1e-6 * std::fabs(Shifted)))
+        return;
     ReadSpread();
 }
 
@@ -351,7 +357,7 @@ void TfmProcess::tFooterSums::tColumn::ReadSpread() {
     }
     Shifted = (shifted[0] + shifted[1]) + (shifted[2] + shifted[3]);
     Squares = (squares[0] + squares[1]) + (squares[2] + squares[3]);
-    Slack = 0;
+    Slack = ShiftedSlack = 0;
 }
 
 tFormattedNumber& TfmProcess::tFooterSums::tColumn::FormattedAt(size_t footer) {
@@ -370,7 +376,7 @@ QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, doub
     const double q = Squares - Shifted * Shifted / n + n * d * d;
     const double ed = 4 * (n + 2) * eps * (std::fabs(Base) + std::fabs(mean) + std::fabs(Shifted) / n);
     const double bound = 8 * (n + 2) * eps * (std::fabs(Squares) + n * d * d) + 2 * n * std::fabs(d) * ed +
-                         n * ed * ed + Slack;
+                         n * ed * ed + Slack + 4 * (std::fabs(Base - mean) + ShiftedSlack / n) * ShiftedSlack;
     if (std::isfinite(q) && std::isfinite(bound)) {
         const double lo = std::sqrt(std::max(0.0, q - bound)) / n * (1 - 4 * eps);
         const double hi = std::sqrt(std::max(0.0, q + bound)) / n * (1 + 4 * eps);
@@ -385,7 +391,7 @@ QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, doub
     // Near a change of the text. When what edits and deletes left in the slack may be all that keeps
     // the text open, the sums are read again: the writes that follow start from no slack, and most
     // then decide without a pass of their own.
-    if (Slack > 0) {
+    if (Slack > 0 || ShiftedSlack > 0) {
         ReadSpread();
         return ErrSqrText(format, mean, known);
     }
