@@ -188,6 +188,12 @@ void TfmProcess::SetupFooters(TDBGridEh* grid, const QStringList& definition) {
 }
 
 bool TfmProcess::NumberOf(const TField* field, int record, double& value) const {
+    // A double held in place is read as it stands.
+    if (field->IsNumeric())
+        if (const std::optional<double> d = field->DataSet()->StoredDouble(record, field->Index())) {
+            value = *d;
+            return true;
+        }
     const QVariant v = field->DataSet()->StoredValue(record, field->Index());
     if (!v.isValid()) return false;
     if (field->IsNumeric()) {
