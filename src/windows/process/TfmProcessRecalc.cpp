@@ -667,20 +667,8 @@ bool FloatNumber(double x, double& value) {
         value = 0;
         return true;
     }
-    // A value that is a decimal of at most 15 digits, 6 of them after the point, has that decimal
-    // for its text, which reads back as the value (most table values are such): a whole number below
-    // 2^53 over an exact power of ten is the double nearest the decimal.
-    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    for (const double ten : kTens) {
-        if (x == 0) break;  // -0 reads as its text does
-        const double m = x * ten;
-        if (!(std::fabs(m) < 1e15)) break;
-        if (m == std::trunc(m) && m / ten == x) {
-            value = x;
-            return true;
-        }
-    }
-    // A record's values come back as the row functions' values of the next one: the last few are kept.
+    // A record's values come back as the row functions' values of the next one: the last few values
+    // that took their text are kept.
     struct tRead {
         std::uint64_t Bits = 0;
         double Value = 0;
@@ -693,6 +681,23 @@ bool FloatNumber(double x, double& value) {
     if (slot.Bits == bits && bits != 0) {
         value = slot.Value;
         return slot.Has;
+    }
+    // A value that is a decimal of at most 15 digits, 6 of them after the point, or lies within a few
+    // units of its last place of one (a sum or a multiple of steps, k * 0.001), has that decimal for
+    // its text, which reads back as the double nearest it: a whole number m below 2^53 over an exact
+    // power of ten, m / ten. With r = fl(x ten) - m at most 2.2e-16 |x ten|, x lies within 3.4e-16 |x|
+    // of m / ten (the product's rounding adds 1.12e-16), below half a step of the grid of 15
+    // significant digits on which m / ten lies (5e-16 |x| at least): the text is the decimal.
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (const double ten : kTens) {
+        if (x == 0) break;  // -0 reads as its text does
+        const double m = x * ten;
+        if (!(std::fabs(m) < 1e15)) break;
+        const double whole = std::nearbyint(m);
+        if (whole != 0 && std::fabs(m - whole) <= 2.2e-16 * std::fabs(m)) {
+            value = whole / ten;
+            return true;
+        }
     }
     char text[40];
     bool readsBack = false;
