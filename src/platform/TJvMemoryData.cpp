@@ -658,6 +658,11 @@ std::optional<quint64> TJvMemoryData::StoredNumberBits(int record, int field) co
     return cell ? cell->NumberBits() : std::nullopt;
 }
 
+std::optional<double> TJvMemoryData::StoredDouble(int record, int field) const {
+    const tCell* cell = StoredCell(record, field);
+    return cell ? cell->Double() : std::nullopt;
+}
+
 TJvMemoryData::tCell& TJvMemoryData::WritableStoredCell(int record, int field) {
     CheckActive();
     if (state_ != dsBrowse) throw Exception(LoadStr(6178));

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -120,6 +121,9 @@ public:
     // The bits of a stored value held in place as a number: a double (no NaN), an int, or no value.
     // Two reads that give the same bits read the same value; any other value gives nothing.
     std::optional<quint64> StoredNumberBits(int record, int field) const;
+    // A stored value held in place as a double, read without a QVariant between; nothing for any other
+    // value.
+    std::optional<double> StoredDouble(int record, int field) const;
     // Writes a value of a stored record in place, the table in browse mode, neither editing nor posting
     // the record (no handler runs): what a pass that computes a column of every record writes. The
     // data sources hear of the record as of a posted one (once the controls are enabled, in a batch).
@@ -186,6 +190,10 @@ private:
         std::optional<quint64> NumberBits() const {
             const quint64 mark = bits_ >> 48;
             if (mark == kEmptyMark || mark == kIntMark || mark < kEmptyMark) return bits_;
+            return std::nullopt;
+        }
+        std::optional<double> Double() const {
+            if (bits_ >> 48 < kEmptyMark) return std::bit_cast<double>(bits_);
             return std::nullopt;
         }
 

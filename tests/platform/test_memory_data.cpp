@@ -611,7 +611,8 @@ TEST(MemoryData, ALoadAgainTakesTheBlocksNoTextReadHolds) {
 
 // A stored record's value written in place: no handler runs and the position stays; the sources hear
 // of the record as of a post (once the controls are enabled again); only a table in browse mode takes
-// it. The bits of a number read the same for the same value and are none for a value held apart.
+// it. The bits of a number read the same for the same value and are none for a value held apart; a
+// double held in place is read as itself.
 TEST_F(TableFixture, StoredValuesWrittenInPlace) {
     AddRow(1);
     AddRow(2);
@@ -638,6 +639,16 @@ TEST_F(TableFixture, StoredValuesWrittenInPlace) {
     EXPECT_FALSE(table.StoredNumberBits(0, 1).has_value());  // a NaN is held apart
     EXPECT_FALSE(table.StoredNumberBits(1, 2).has_value());  // a text
     EXPECT_FALSE(table.StoredNumberBits(5, 1).has_value());  // no such record
+    // A double held in place reads as itself; an int, a NaN, a text, a cell with no value and no
+    // record give none.
+    EXPECT_EQ(table.StoredDouble(1, 1), 2.5);
+    table.SetStoredNumber(1, 1, -0.125);
+    EXPECT_EQ(table.StoredDouble(1, 1), -0.125);
+    EXPECT_FALSE(table.StoredDouble(0, 3).has_value());
+    EXPECT_FALSE(table.StoredDouble(0, 1).has_value());
+    EXPECT_FALSE(table.StoredDouble(1, 2).has_value());
+    EXPECT_FALSE(table.StoredDouble(0, 2).has_value());
+    EXPECT_FALSE(table.StoredDouble(5, 1).has_value());
 
     EXPECT_THROW(table.SetStoredNumber(2, 1, 1), EListError);
     EXPECT_THROW(table.SetStoredNumber(0, 9, 1), EListError);

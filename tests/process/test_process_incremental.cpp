@@ -98,11 +98,12 @@ void Write(TfmProcess& w, const tStep& s) {
     return SameState(steady, full);
 }
 
-QStringList WithFooters(QStringList table, int field, const QStringList& types) {
+QStringList WithFooters(QStringList table, int field, const QStringList& types,
+                        const QString& format = QStringLiteral("0.########")) {
     table << QStringLiteral("Field%1_FooterCount=%2").arg(field).arg(types.size());
     for (int j = 0; j < types.size(); ++j)
         table << QStringLiteral("Field%1_Footer%2_Type=%3").arg(field).arg(j).arg(types[j])
-              << QStringLiteral("Field%1_Footer%2_DisplayFormat=0.########").arg(field).arg(j);
+              << QStringLiteral("Field%1_Footer%2_DisplayFormat=%3").arg(field).arg(j).arg(format);
     return table;
 }
 
@@ -356,6 +357,31 @@ TEST(ProcessIncremental, WritesThroughALongTableShowWhatAFullReadingShows) {
     };
     for (size_t k = 0; k < steps.size(); ++k)
         ASSERT_TRUE(ShowTheSameAfter(*steady, *full, steps[k])) << "write " << k;
+}
+
+// The last record deleted and appended again, over and over, where the deviation's text changes
+// between the two: 0.01 r for 7504 records gives 0.25006666 and without the last one 0.24995001 by
+// "0.0000", 0.2501 and 0.2500. Each delete leaves the sums a little less sure; after every write the
+// footers show what one reading every record shows.
+TEST(ProcessIncremental, DeletesAndAppendsAtAChangeOfTheDeviationsTextShowWhatAFullReadingShows) {
+    QStringList table = FloatFields({"X"}) << "FooterRowCount=3";
+    table = WithFooters(table, 0, {"AVG", "AVG_1", "ERR_SQR"}, QStringLiteral("0.0000"));
+    const int records = 7504;
+    table << QStringLiteral("RecordCount=%1").arg(records);
+    for (int r = 0; r < records; ++r) table << QStringLiteral("Data%1=%2").arg(r).arg(r * 0.01);
+    const QStringList process{"tsTable.TabVisible=TRUE"};
+    auto steady = LoadProcess({process, table});
+    auto full = LoadProcess({process, table});
+    ASSERT_EQ(steady->jvmdTable->RecordCount(), records);
+    std::set<QString> shown;
+    for (int k = 0; k < 40; ++k) {
+        ASSERT_TRUE(ShowTheSameAfter(*steady, *full, {tWrite::Delete, {}, records - 1})) << "delete " << k;
+        shown.insert(steady->Grid()->Columns(0)->Footers(2).Value);
+        ASSERT_TRUE(ShowTheSameAfter(*steady, *full, {tWrite::Append, {(records - 1) * 0.01}}))
+            << "append " << k;
+        shown.insert(steady->Grid()->Columns(0)->Footers(2).Value);
+    }
+    EXPECT_EQ(shown, (std::set<QString>{"0.2500", "0.2501"}));
 }
 
 // A chart sorted by X whose X goes up and down (an I(U) sawtooth) through thousands of records, so

@@ -746,7 +746,8 @@ TEST(ProcessRecalc, OpeningComputesTheColumnsAsPostingEveryRecord) {
 }
 
 // A formula reads a stored number as the list reads the number's text: short decimals, long ones,
-// the largest and the smallest, whole numbers past 2^53, negative zero.
+// a few units of the last place off a short decimal (sums and multiples of steps), the largest and the
+// smallest, whole numbers past 2^53, negative zero.
 TEST(ProcessRecalc, AFormulaReadsAStoredNumberAsItsText) {
     const SeparatorScope point(u'.');
     const std::vector<double> values = {0.1,
@@ -771,7 +772,16 @@ TEST(ProcessRecalc, AFormulaReadsAStoredNumberAsItsText) {
                                         2.2250738585072014e-308,
                                         1.7976931348623157e308,
                                         0.000123,
-                                        7.0};
+                                        7.0,
+                                        0.1 * 3,
+                                        1.1 * 3,
+                                        0.07 * 3,
+                                        -0.003 * 7,
+                                        0.001 * 1234,
+                                        std::nextafter(std::nextafter(0.25, 1.0), 1.0),
+                                        std::nextafter(std::nextafter(std::nextafter(-12.345, 0.0), 0.0), 0.0),
+                                        std::nextafter(123456789.123456, 1e300),
+                                        std::nextafter(0.123456789012345, 1.0)};
     auto w = LoadProcess({{}, FloatFields({"A", ":A*1"})});
     for (size_t k = 0; k < values.size(); ++k) {
         AddRecord(w->jvmdTable, {values[k]});

@@ -618,8 +618,9 @@ private:
             double Total = 0;
             size_t Numbers = 0, Texts = 0;
             // The numbers' sums about the first one, for the spread; Slack bounds what adjusting them for
-            // edited and deleted records may have lost.
-            double Base = 0, Shifted = 0, Squares = 0, Slack = 0;
+            // edited and deleted records may have lost in the deviation's square sum, ShiftedSlack in
+            // Shifted.
+            double Base = 0, Shifted = 0, Squares = 0, Slack = 0, ShiftedSlack = 0;
             // Counts the writes that may have changed the numbers; a footer written at the same count,
             // format, kind and decimal separator still shows what they give.
             uint64_t Changes = 0;
@@ -768,6 +769,16 @@ private:
         tFormulaVariable Entry{};
     };
     std::vector<tCheckField> checkFields_;  // by field
+    // A footer's text as the checks last read it, with its entry and the number it gave.
+    struct tCheckFooter {
+        QString Text;
+        bool Read = false, Has = false;
+        bool Pieces = false;  // the text holds ';', which starts entries of its own
+        int Field = -1, Footer = -1;
+        tFormulaVariable Entry{};
+        bool Named = false;  // the entry's name fits it
+    };
+    std::vector<tCheckFooter> checkFooters_;  // in the order the footers are visited
     // The table's writes since its footers and charts were last brought up to date: when that was one
     // record appended, edited or deleted and nothing else, they read just that record; records appended
     // and edited from some record on, those records. The writes noted since, and the table's count of

@@ -685,7 +685,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         if (c.Tag > 0) {
             const int fx = (c.Tag & 0xFF) - 1, fy = ((c.Tag >> 8) & 0xFF) - 1;
             if (fx < 0 || fy < 0 || fx >= data->FieldCount() || fy >= data->FieldCount()) return;
-            if (!data->StoredValue(r, fx).isValid() || !data->StoredValue(r, fy).isValid()) return;
+            // (a cell with no value holds no number)
             if (!NumberOf(data->Fields(fx), r, x) || !NumberOf(data->Fields(fy), r, y)) return;
         } else if (c.Plotted) {
             vars = rowVariables(r);

@@ -188,6 +188,12 @@ void TfmProcess::SetupFooters(TDBGridEh* grid, const QStringList& definition) {
 }
 
 bool TfmProcess::NumberOf(const TField* field, int record, double& value) const {
+    // A double held in place is read as it stands.
+    if (field->IsNumeric())
+        if (const std::optional<double> d = field->DataSet()->StoredDouble(record, field->Index())) {
+            value = *d;
+            return true;
+        }
     const QVariant v = field->DataSet()->StoredValue(record, field->Index());
     if (!v.isValid()) return false;
     if (field->IsNumeric()) {
@@ -306,7 +312,7 @@ void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
     if (sign > 0) {
         if (Numbers++ == 0) {
             Base = v;
-            Shifted = Squares = Slack = 0;
+            Shifted = Squares = Slack = ShiftedSlack = 0;
         }
         const double t = v - Base;
         Shifted += t;
@@ -314,20 +320,26 @@ void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
         return;
     }
     if (--Numbers == 0) {
-        Base = Shifted = Squares = Slack = 0;
+        Base = Shifted = Squares = Slack = ShiftedSlack = 0;
         return;
     }
-    // What the sums may have lost so far stays in the slack, with what this step loses.
+    // What the sums may have lost so far stays bounded: the bound of n numbers' sums, 8 (n + 2) eps
+    // |Squares| in ErrSqrText, holds half for the sums and half for a pass over the numbers. Of the
+    // sums' half, what the smaller bound of the numbers left no longer covers goes into the slack, with
+    // what this step loses on Squares; what it loses on Shifted is kept apart, as the deviation takes
+    // it in proportion to how far the mean lies from Base.
     const double t = v - Base;
-    Slack +=
-        8 * (double(Numbers) + 3) * eps * Squares +
-        4 * eps * (std::fabs(Squares) + t * t + std::fabs(Shifted) * (std::fabs(Shifted) + std::fabs(t)));
+    const double before = std::fabs(Squares), after = std::fabs(Squares - t * t);
+    Slack += std::max(0.0, 4 * eps * ((double(Numbers) + 3) * before - (double(Numbers) + 2) * after)) +
+             4 * eps * (std::fabs(Squares) + t * t);
+    ShiftedSlack += 4 * eps * (std::fabs(Shifted) + std::fabs(t));
     Shifted -= t;
     Squares -= t * t;
 }
 
 void TfmProcess::tFooterSums::tColumn::Respread() {
-    if (Numbers == 0 || Slack <= 1e-6 * std::fabs(Squares)) return;
+    if (Numbers == 0 || (Slack <= 1e-6 * std::fabs(Squares) && ShiftedSlack <= 1e-6 * std::fabs(Shifted)))
+        return;
     ReadSpread();
 }
 
@@ -351,7 +363,7 @@ void TfmProcess::tFooterSums::tColumn::ReadSpread() {
     }
     Shifted = (shifted[0] + shifted[1]) + (shifted[2] + shifted[3]);
     Squares = (squares[0] + squares[1]) + (squares[2] + squares[3]);
-    Slack = 0;
+    Slack = ShiftedSlack = 0;
 }
 
 tFormattedNumber& TfmProcess::tFooterSums::tColumn::FormattedAt(size_t footer) {
@@ -370,7 +382,7 @@ QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, doub
     const double q = Squares - Shifted * Shifted / n + n * d * d;
     const double ed = 4 * (n + 2) * eps * (std::fabs(Base) + std::fabs(mean) + std::fabs(Shifted) / n);
     const double bound = 8 * (n + 2) * eps * (std::fabs(Squares) + n * d * d) + 2 * n * std::fabs(d) * ed +
-                         n * ed * ed + Slack;
+                         n * ed * ed + Slack + 4 * (std::fabs(Base - mean) + ShiftedSlack / n) * ShiftedSlack;
     if (std::isfinite(q) && std::isfinite(bound)) {
         const double lo = std::sqrt(std::max(0.0, q - bound)) / n * (1 - 4 * eps);
         const double hi = std::sqrt(std::max(0.0, q + bound)) / n * (1 + 4 * eps);
@@ -385,7 +397,7 @@ QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, doub
     // Near a change of the text. When what edits and deletes left in the slack may be all that keeps
     // the text open, the sums are read again: the writes that follow start from no slack, and most
     // then decide without a pass of their own.
-    if (Slack > 0) {
+    if (Slack > 0 || ShiftedSlack > 0) {
         ReadSpread();
         return ErrSqrText(format, mean, known);
     }
@@ -655,20 +667,8 @@ bool FloatNumber(double x, double& value) {
         value = 0;
         return true;
     }
-    // A value that is a decimal of at most 15 digits, 6 of them after the point, has that decimal
-    // for its text, which reads back as the value (most table values are such): a whole number below
-    // 2^53 over an exact power of ten is the double nearest the decimal.
-    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    for (const double ten : kTens) {
-        if (x == 0) break;  // -0 reads as its text does
-        const double m = x * ten;
-        if (!(std::fabs(m) < 1e15)) break;
-        if (m == std::trunc(m) && m / ten == x) {
-            value = x;
-            return true;
-        }
-    }
-    // A record's values come back as the row functions' values of the next one: the last few are kept.
+    // A record's values come back as the row functions' values of the next one: the last few values
+    // that took their text are kept.
     struct tRead {
         std::uint64_t Bits = 0;
         double Value = 0;
@@ -681,6 +681,23 @@ bool FloatNumber(double x, double& value) {
     if (slot.Bits == bits && bits != 0) {
         value = slot.Value;
         return slot.Has;
+    }
+    // A value that is a decimal of at most 15 digits, 6 of them after the point, or lies within a few
+    // units of its last place of one (a sum or a multiple of steps, k * 0.001), has that decimal for
+    // its text, which reads back as the double nearest it: a whole number m below 2^53 over an exact
+    // power of ten, m / ten. With r = fl(x ten) - m at most 2.2e-16 |x ten|, x lies within 3.4e-16 |x|
+    // of m / ten (the product's rounding adds 1.12e-16), below half a step of the grid of 15
+    // significant digits on which m / ten lies (5e-16 |x| at least): the text is the decimal.
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (const double ten : kTens) {
+        if (x == 0) break;  // -0 reads as its text does
+        const double m = x * ten;
+        if (!(std::fabs(m) < 1e15)) break;
+        const double whole = std::nearbyint(m);
+        if (whole != 0 && std::fabs(m - whole) <= 2.2e-16 * std::fabs(m)) {
+            value = whole / ten;
+            return true;
+        }
     }
     char text[40];
     bool readsBack = false;

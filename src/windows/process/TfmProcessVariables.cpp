@@ -673,19 +673,34 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
             AddCheckedRecordVariables(text, data, true);
             addParsed(list, text);
         }
-        // The footers (GetTableFooterVariables): "Table_Field<i>_Footer<j>=<text with '.'>;".
-        tFormulaVariable entry{};
+        // The footers (GetTableFooterVariables): "Table_Field<i>_Footer<j>=<text with '.'>;". A footer
+        // whose text stayed gives the number it gave.
+        size_t visited = 0;
         VisitNumberFooters(FieldColumns(dbgeTable, jvmdTable), [&](int i, int j,
                                                                    const TColumnFooterEh& footer) {
             const auto dotted = [&footer] {
                 QString value = footer.Value;
                 return value.replace(u',', u'.');
             };
-            if (footer.Value.contains(u';')) {
+            if (checkFooters_.size() <= visited) checkFooters_.resize(visited + 1);
+            tCheckFooter& kept = checkFooters_[visited++];
+            if (kept.Field != i || kept.Footer != j) {
+                kept = tCheckFooter();
+                kept.Field = i;
+                kept.Footer = j;
+                kept.Named = FooterEntry(i, j, kept.Entry);
+            }
+            if (!kept.Read || kept.Text != footer.Value) {
+                kept.Text = footer.Value;
+                kept.Read = true;
+                kept.Pieces = kept.Text.contains(u';');
+                kept.Has = !kept.Pieces && kept.Named && ListValueNumber(dotted(), kept.Entry.Value);
+            }
+            if (kept.Pieces) {
                 // The value's pieces after a ';' make entries of their own.
                 addParsed(list, QStringLiteral("Table_Field%1_Footer%2=").arg(i).arg(j) + dotted() + u';');
-            } else if (FooterEntry(i, j, entry) && read(entry) && ListValueNumber(dotted(), entry.Value)) {
-                list.push_back(entry);
+            } else if (kept.Has && read(kept.Entry)) {
+                list.push_back(kept.Entry);
             }
         });
     }
