@@ -169,4 +169,51 @@ TEST(ReopenProgram, EveryFamilysWindowOpenedAgainIsOneFreshWindow) {
     EXPECT_LE(rows - 1, points) << exported.toStdString();
 }
 
+// The camera window closed by its frame's × and opened again from the menu, 25 times: one window,
+// whose camera list names each camera once, which shows the chosen camera and records.
+TEST(ReopenProgram, TheCameraWindowOpenedAgainIsOneWindowThatRecords) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\nExperimentsListFile1=experiments1.txt\r\n",
+                    "[camera]\nname = Демо-камера\nid = demo-1\nformats = 640x480@25\n"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STANDIN_CAMERA), program.Path("libtarvelcam.so")));
+    ASSERT_NO_FATAL_FAILURE(
+        program.LayExperiment(11, "[General]\r\nID=11\r\nName=Camera\r\nSensorCount=0\r\n"));
+    QByteArray script =
+        "0 wait chooser\n"
+        "+0 experiment 11\n";
+    for (int again = 0; again < 25; ++again)
+        script += "+0 action acMeasureCamera\n+0 wait idle\n+0 click -1 ×\n";
+    script +=
+        "+0 action acMeasureCamera\n"
+        "+0 wait idle\n"
+        "+0 state live.json\n"
+        "+0 file rec.avi\n"
+        "+0 action acViewRecord\n"
+        "+1000 action acViewRecord\n"
+        "+0 state recorded.json\n"
+        "+0 quit\n";
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    const QByteArray log = program.Read("tarvel.log");
+    // Each × closed the window (the log is written in the system's one-byte code page).
+    int closed = 0;
+    for (const QByteArray& line : log.split('\n'))
+        if (line.contains("Script: +0 click -1 ") && line.trimmed().endsWith(": closed")) ++closed;
+    EXPECT_EQ(closed, 25) << log.right(3000).toStdString();
+    for (const char* name : {"live.json", "recorded.json"}) {
+        SCOPED_TRACE(name);
+        const auto windows = OpenWindows(program.State(name));
+        ASSERT_EQ(windows.size(), 1u);
+        ASSERT_EQ(windows.count(-1) ? windows.at(-1).size() : 0u, 1u) << log.right(3000).toStdString();
+    }
+    const QJsonObject live =
+        OpenWindows(program.State("live.json")).at(-1).front()[QStringLiteral("state")].toObject();
+    EXPECT_EQ(live[QStringLiteral("camera")].toInt(), 1);
+    EXPECT_EQ(live[QStringLiteral("cameras")].toArray().size(), 2);
+    const QJsonObject recorded =
+        OpenWindows(program.State("recorded.json")).at(-1).front()[QStringLiteral("state")].toObject();
+    EXPECT_TRUE(recorded[QStringLiteral("open")].toBool()) << log.right(3000).toStdString();
+    EXPECT_GT(recorded[QStringLiteral("length")].toInt(), 0);
+}
+
 }  // namespace
