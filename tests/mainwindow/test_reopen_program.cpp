@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <map>
 
+#include "ClassroomProgram.h"
 #include "SimProgram.h"
 
 namespace {
@@ -214,6 +215,63 @@ TEST(ReopenProgram, TheCameraWindowOpenedAgainIsOneWindowThatRecords) {
         OpenWindows(program.State("recorded.json")).at(-1).front()[QStringLiteral("state")].toObject();
     EXPECT_TRUE(recorded[QStringLiteral("open")].toBool()) << log.right(3000).toStdString();
     EXPECT_GT(recorded[QStringLiteral("length")].toInt(), 0);
+}
+
+// The classroom's windows closed by their frames' × during a run (the sensor list stays locked until
+// it ends) and ticked again after it: the next run draws in them as many points as a run as long drew
+// before, with no box, as in the windows left open.
+TEST(ReopenProgram, WindowsClosedDuringARunMeasureTheNextOneOnce) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 experiment cancel\n"
+                    "+0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
+                    "+1500 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state first.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
+                    "+500 click 1 ×\n"
+                    "+0 click 3 ×\n"
+                    "+1000 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state closed.json\n"
+                    "+0 check 1\n"
+                    "+0 check 3\n"
+                    "+0 wait idle\n"
+                    "+0 state reopened.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
+                    "+1500 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state again.json\n"
+                    "+0 quit\n"));
+    const QByteArray boxes = program.Read("boxes.txt");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.toStdString();
+    const QJsonObject closedState = program.State("closed.json");
+    const auto closed = OpenWindows(closedState);
+    EXPECT_EQ(closed.count(1) + closed.count(3), 0u);
+    EXPECT_EQ(Rows(closedState), QStringList({"0 F727 +", "1 V647 -", "2 G747 +", "3 R747 -"}));
+    const auto first = OpenWindows(program.State("first.json"));
+    const auto reopened = OpenWindows(program.State("reopened.json"));
+    const auto again = OpenWindows(program.State("again.json"));
+    ASSERT_EQ(first.size(), 4u);
+    for (const auto& [tag, windows] : first) {
+        SCOPED_TRACE(windows.front()[QStringLiteral("caption")].toString().toStdString());
+        ASSERT_EQ(reopened.count(tag) ? reopened.at(tag).size() : 0u, 1u);
+        ASSERT_EQ(again.count(tag) ? again.at(tag).size() : 0u, 1u);
+        for (const auto& [line, count] : Lines(reopened.at(tag).front()))
+            if (tag == 1 || tag == 3) EXPECT_EQ(count, 0) << line.toStdString();
+        const auto after = Lines(again.at(tag).front());
+        for (const auto& [line, count] : Lines(windows.front())) {
+            const int now = after.count(line) ? after.at(line) : 0;
+            EXPECT_GE(now, count / 2) << line.toStdString() << ": " << count << " points at first";
+            EXPECT_LE(now, count * 3 / 2 + 3) << line.toStdString() << ": " << count << " points at first";
+        }
+    }
 }
 
 }  // namespace
