@@ -118,6 +118,9 @@ void AddCommon(SimSensor& sensor) {
         const ScopeState& st = ScopeStateOf(s);
         return IntText(st.level ? kLevelPaceUs : st.period);
     });
+    // The sweep takes any period down to a microsecond (its time bases reach 10 µs), and says so: a
+    // window's stored period of its last sweep is one the sensor takes.
+    sensor.AddCommand("MIN_FREQ=?", [](SimSensor&, const std::string&) { return IntText(1); });
     ScopeSetting(sensor, "MODE", &ScopeState::mode, ReadChar, CharByte);
     ScopeSetting(sensor, "DIRECTION", &ScopeState::direction, ReadChar, CharByte);
 }

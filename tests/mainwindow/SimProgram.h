@@ -190,6 +190,9 @@ public:
     // The size of the one screen the program is shown on; Qt's offscreen default unless set.
     QSize Screen;
 
+    // Further command-line switches (-SAVE_SENSOR_SETTINGS).
+    QStringList Switches;
+
     // Set in the program's environment, over the test's own.
     QMap<QString, QString> Environment;
 
@@ -247,6 +250,7 @@ public:
         QStringList switches;
         if (!AsAPerson) switches << QStringLiteral("-ID:%1").arg(Chapter);
         if (Log) switches << QStringLiteral("-LOG");
+        switches << Switches;
         p.start(Path("tarvel"), switches);
         ASSERT_TRUE(p.waitForStarted());
         if (WhileRunning) WhileRunning();

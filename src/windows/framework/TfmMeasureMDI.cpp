@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -676,8 +677,8 @@ void TfmMeasureMDI::SaveSettings() {
     if (FindCmdLineSwitch(QStringLiteral("SAVE_SENSOR_SETTINGS"))) settings.Save();
 }
 
-void TfmMeasureMDI::FormDestroy() {
-    // Destruction must not throw: a failed write is reported like any other error.
+void TfmMeasureMDI::SaveSettingsReporting() {
+    // Closing and destruction must not throw: a failed write is reported like any other error.
     try {
         SaveSettings();
     } catch (const Exception& e) {
@@ -685,6 +686,20 @@ void TfmMeasureMDI::FormDestroy() {
     } catch (const std::exception& e) {
         TarvelApplication::ShowException(QString::fromLocal8Bit(e.what()));
     }
+}
+
+void TfmMeasureMDI::closeEvent(QCloseEvent* event) {
+    TfmMDI::closeEvent(event);
+    // The window is freed later, once control is back in the event loop, while a window opened again
+    // for its sensor in the same pass (its row ticked again, the sensor back, another hardware sensor
+    // chosen) reads the settings file as it opens: the settings are written as the window closes, so
+    // that the new window reads what this one held.
+    if (event->isAccepted() && !std::exchange(settingsSaved_, true)) SaveSettingsReporting();
+}
+
+void TfmMeasureMDI::FormDestroy() {
+    // A window freed without closing writes its settings as it goes.
+    if (!settingsSaved_) SaveSettingsReporting();
 }
 
 void TfmMeasureMDI::SetDevicePeriod(int period) {

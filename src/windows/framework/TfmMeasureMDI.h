@@ -223,6 +223,10 @@ public:
     // State.
     TfmCorrector* FCorrector = nullptr;
     bool FReopen = false;
+    // The window's settings were written as it closed.
+    bool settingsSaved_ = false;
+    // Writes the settings (SaveSettings); a failed write is reported like any other error.
+    void SaveSettingsReporting();
     bool FDateHasDots = false;
     double FDeviceDate = 0;  // days since 30.12.1899
     std::vector<int> FMarkedPoints;
@@ -288,6 +292,7 @@ public:
 
 protected:
     void FormDestroy() override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void actionEvent(QActionEvent* event) override;
