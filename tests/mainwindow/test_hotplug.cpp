@@ -65,7 +65,28 @@ TEST(MergeExportLists, Table) {
          Lines({"t\ta\tb", "0\t1\t5"})},
         {"either decimal separator",
          {Lines({"t\ta", "0,5\t1", "1\t2", "2\t3"}), Lines({"t\tb", "0.5\t9", "1\t8"})},
-         Lines({"t\ta\tb", "0,5\t1\t9", "1\t2\t8"})},
+         Lines({"t\ta\tb", "0,5\t1\t9", "1\t2\t8", "2\t3\t"})},
+        // A device stopped while the others measured on: its list ends first, and theirs go on past
+        // its last time with its cells empty, wherever its columns stand.
+        {"the first list ends: the others go on, its cells empty",
+         {Timed("t\ta", 0.1, 3, 0), Timed("t\tb", 0.1, 5, 10), Timed("t\tc", 0.1, 5, 20)},
+         Lines({"t\ta\tb\tc", "0\t0\t10\t20", "0.1\t1\t11\t21", "0.2\t2\t12\t22", "0.3\t\t13\t23",
+                "0.4\t\t14\t24"})},
+        {"a middle list of two columns ends",
+         {Timed("t\ta", 0.1, 4, 0), Lines({"t\tb\tc", "0\t7\t8"}), Timed("t\td", 0.1, 4, 30)},
+         Lines({"t\ta\tb\tc\td", "0\t0\t7\t8\t30", "0.1\t1\t\t\t31", "0.2\t2\t\t\t32", "0.3\t3\t\t\t33"})},
+        {"lists that end one after the other",
+         {Timed("t\ta", 0.1, 2, 0), Timed("t\tb", 0.1, 3, 10), Timed("t\tc", 0.1, 4, 20)},
+         Lines({"t\ta\tb\tc", "0\t0\t10\t20", "0.1\t1\t11\t21", "0.2\t\t12\t22", "0.3\t\t\t23"})},
+        {"a slower list going on keeps the common times, then its own",
+         {Timed("t\ta", 0.1, 4, 0), Timed("t\tb", 0.2, 5, 100)},
+         Lines({"t\ta\tb", "0\t0\t100", "0.2\t2\t101", "0.4\t\t102", "0.6\t\t103", "0.8\t\t104"})},
+        {"a search reads on past a fall in the abscissas",
+         {Lines({"t\ta", "0\t1", "1\t2", "2\t3"}), Lines({"t\tb", "0\t5", "5\t6", "1\t7", "2\t8"})},
+         Lines({"t\ta\tb", "0\t1\t5", "1\t2\t8"})},
+        {"a list that ends on a line that is no number holds the others back",
+         {Lines({"t\ta", "0\t1", "x\t2"}), Timed("t\tb", 1, 4, 5)},
+         Lines({"t\ta\tb", "0\t1\t5"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include "Cp1251.h"
 #include "SimProgram.h"
@@ -204,4 +205,192 @@ TEST(HubsProgram, AVanishedHubCostsTheOtherNoPointAndTheNextStartMeasuresOnTheOt
     EXPECT_GE(PointsOf(again, 0), 20);
     EXPECT_GE(PointsOf(again, 1), 20);
     EXPECT_EQ(ExportRows(after).size() - 1, PointsOf(again, 1));
+}
+
+namespace {
+
+// A counting sensor whose samples run from its own first value up, so that a value shows which sensor
+// it came from: one sample every 10 ms, written without decimals.
+QByteArray CountingFrom(int port, const char* model, int first) {
+    return QStringLiteral(
+               "[sensor]\nport = %1\nmodel = %2\nserial = %3\nwave = count\noffset = %4\ndecimals = 0\n"
+               "freq = 10000\nmin_freq = 10000\n")
+        .arg(port)
+        .arg(QLatin1String(model))
+        .arg(first, 8, 10, QLatin1Char('0'))
+        .arg(first)
+        .toLatin1();
+}
+
+// A hub of the given location id with a counting sensor of each model on its ports in turn, each
+// sensor's samples from (id - 4096) * 10000 + port * 1000 up: every sensor of the file counts from its
+// own, far from the others.
+struct tHub {
+    int id;
+    std::vector<const char*> models;
+    QByteArray Section() const {
+        QByteArray s = QStringLiteral("[device]\ntransport = ftdi\nid = %1\nkind = hub\nports = %2\n")
+                           .arg(id)
+                           .arg(models.size())
+                           .toLatin1();
+        for (size_t p = 0; p < models.size(); ++p)
+            s += CountingFrom(static_cast<int>(p), models[p], FirstValue(static_cast<int>(p)));
+        return s;
+    }
+    int FirstValue(int port) const { return (id - 4096) * 10000 + port * 1000; }
+};
+
+// A series of a window in a state file: its point count, first and last value, and the steps of its
+// count that are no step of one (gaps, doubles).
+struct tSeen {
+    int count = 0;
+    double first = 0, last = 0;
+    int broken = 0;
+};
+
+tSeen SeenOf(const QJsonObject& window) {
+    const QJsonObject line = LineOf(window);
+    return {line[QStringLiteral("count")].toInt(), line[QStringLiteral("first")][1].toDouble(),
+            line[QStringLiteral("last")][1].toDouble(),
+            line[QStringLiteral("gaps")].toInt() + line[QStringLiteral("doubles")].toInt()};
+}
+
+}  // namespace
+
+// Several hubs carrying sensors of one model measure together, and one hub sends broken packets in the
+// middle of the run. Every sensor is listed by its hub and port and its window is captioned apart;
+// every window plots its own sensor's samples alone and without a gap; the broken hub stops alone with
+// a box naming it, while the others go on and lose nothing. The joined table of all windows ("Экспорт..."
+// of the main window) names each column of a shared title by its sensor's row, port and hub, and holds
+// every point of every window, the rows after the broken hub's end with its cells empty. Its fault
+// mended, the next start measures on every hub again.
+TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndABrokenHubCostsTheJoinedTableNothing) {
+    struct Case {
+        const char* name;
+        std::vector<tHub> hubs;
+        int broken;         // the hub that sends broken packets mid-run
+        const char* model;  // the window class the waits count points of
+        const char* title;  // the value column's title in a window's export
+    };
+    const std::vector<Case> cases = {
+        {"two hubs, the first breaks", {{4097, {"F727"}}, {4098, {"F727"}}}, 4097, "TfmF727", "t, °C"},
+        {"three hubs, the middle one breaks",
+         {{4097, {"V647", "V647"}}, {4098, {"V647"}}, {4099, {"V647"}}},
+         4098,
+         "TfmV647",
+         "Напряжение U, В"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        QByteArray devices;
+        QStringList expectedRows;
+        for (const tHub& hub : c.hubs) {
+            devices += hub.Section();
+            for (const char* model : hub.models)
+                expectedRows << QStringLiteral("%1 %2 +").arg(expectedRows.size()).arg(QLatin1String(model));
+        }
+        ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", devices));
+        const QString joined = program.Path("joined.txt");
+        ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait listed\n"
+                                                           "+0 wait idle\n"
+                                                           "+0 state listed.json\n"
+                                                           "+0 action acMeasureStart\n"
+                                                           "+0 wait points %1 50\n"
+                                                           "+0 fault %2 broken\n"
+                                                           "+0 wait box неверный формат\n"
+                                                           "+0 state broken.json\n"
+                                                           "+1500 state later.json\n"
+                                                           "+0 action acMeasureStop\n"
+                                                           "+0 wait stopped\n"
+                                                           "+0 state stopped.json\n"
+                                                           "+0 file %3\n"
+                                                           "+0 action acMeasureTableExport\n"
+                                                           "+0 fault %2 none\n"
+                                                           "+0 action acMeasureStart\n"
+                                                           "+0 wait points %1 50\n"
+                                                           "+0 action acMeasureStop\n"
+                                                           "+0 wait stopped\n"
+                                                           "+0 state again.json\n"
+                                                           "+0 quit\n")
+                                                .arg(QLatin1String(c.model))
+                                                .arg(c.broken)
+                                                .arg(joined)
+                                                .toUtf8()));
+        EXPECT_EQ(Rows(program.State("listed.json")), expectedRows);
+
+        // The box names the broken hub and its sensors, and it alone.
+        QString sensors;
+        for (const tHub& hub : c.hubs)
+            if (hub.id == c.broken)
+                for (size_t p = 0; p < hub.models.size(); ++p)
+                    sensors += QStringLiteral("%1%2 (порт %3)")
+                                   .arg(p == 0 ? "" : ", ")
+                                   .arg(QLatin1String(hub.models[p]))
+                                   .arg(p);
+        const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+        EXPECT_EQ(boxes.count(QStringLiteral("неверный формат")), 1) << boxes.toStdString();
+        EXPECT_TRUE(boxes.contains(QStringLiteral("Полученный пакет имеет неверный формат.\r\nИзмерительный "
+                                                  "блок %1: %2.")
+                                       .arg(c.broken)
+                                       .arg(sensors)))
+            << boxes.toStdString();
+
+        const QJsonObject broken = program.State("broken.json"), later = program.State("later.json"),
+                          stopped = program.State("stopped.json");
+        QStringList captions;
+        QStringList header{QStringLiteral("t, с")};
+        std::vector<tSeen> seen;
+        int channel = 0;
+        for (const tHub& hub : c.hubs)
+            for (size_t p = 0; p < hub.models.size(); ++p, ++channel) {
+                SCOPED_TRACE(channel);
+                const QJsonObject window = WindowOfTag(stopped, channel);
+                captions << window[QStringLiteral("caption")].toString();
+                // Its own sensor's samples alone, from the first on, none missing or twice.
+                const tSeen s = SeenOf(window);
+                EXPECT_EQ(s.first, hub.FirstValue(static_cast<int>(p)));
+                EXPECT_EQ(s.last, s.first + s.count - 1);
+                EXPECT_EQ(s.broken, 0);
+                if (hub.id == c.broken) {
+                    EXPECT_EQ(s.count, SeenOf(WindowOfTag(broken, channel)).count);
+                } else {
+                    EXPECT_GT(SeenOf(WindowOfTag(later, channel)).count,
+                              SeenOf(WindowOfTag(broken, channel)).count + 50);
+                }
+                seen.push_back(s);
+                // One model on every hub: every value column shares the title and names its sensor.
+                header << QStringLiteral("%1 (№ %2 в списке, порт %3 измерительного блока %4)")
+                              .arg(QString::fromUtf8(c.title))
+                              .arg(channel)
+                              .arg(p)
+                              .arg(hub.id);
+                // The next run measures on every hub again.
+                const tSeen again = SeenOf(WindowOfTag(program.State("again.json"), channel));
+                EXPECT_GE(again.count, 50);
+                EXPECT_EQ(again.broken, 0);
+            }
+        EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
+            << captions.join(u'|').toStdString();
+
+        // The joined table: the header tells the columns apart, and each column holds its window's
+        // points in order, every one of them.
+        const QStringList rows = ExportRows(joined);
+        ASSERT_FALSE(rows.isEmpty()) << boxes.toStdString();
+        EXPECT_EQ(rows.front().toStdString(), header.join(u'\t').toStdString());
+        std::vector<QStringList> columns(seen.size());
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            const QStringList fields = rows[r].split(u'\t');
+            ASSERT_EQ(fields.size(), static_cast<qsizetype>(seen.size()) + 1) << rows[r].toStdString();
+            for (size_t k = 0; k < seen.size(); ++k)
+                if (!fields[static_cast<qsizetype>(k) + 1].isEmpty())
+                    columns[k] << fields[static_cast<qsizetype>(k) + 1];
+        }
+        for (size_t k = 0; k < seen.size(); ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(columns[k].size(), seen[k].count);
+            EXPECT_EQ(columns[k].front().toDouble(), seen[k].first);
+            EXPECT_EQ(columns[k].back().toDouble(), seen[k].last);
+        }
+    }
 }
