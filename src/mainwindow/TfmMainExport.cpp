@@ -87,19 +87,27 @@ struct tAbscissas {
         : value(static_cast<size_t>(lines.size())), number(value.size()), risingEnd(value.size()) {
         for (size_t i = 0; i < value.size(); ++i)
             number[i] = FirstFieldNumber(lines.at(static_cast<qsizetype>(i)), &value[i]);
-        for (size_t i = value.size(); i-- > 0;)
-            risingEnd[i] = i + 1 < value.size() && number[i] && number[i + 1] && value[i] <= value[i + 1]
-                               ? risingEnd[i + 1]
-                               : i + 1;
+        double step = 0;
+        for (size_t i = value.size(); i-- > 0;) {
+            const bool rising =
+                i + 1 < value.size() && number[i] && number[i + 1] && value[i] <= value[i + 1];
+            risingEnd[i] = rising ? risingEnd[i + 1] : i + 1;
+            if (rising && value[i + 1] > value[i] && (step == 0 || value[i + 1] - value[i] < step))
+                step = value[i + 1] - value[i];
+        }
+        // A sample stands for the times within half its list's sampling step (the smallest step between
+        // its lines) of its own: windows whose sensors sample at one pace but not at the same instants
+        // (two hubs, or a window that stamps a sample at the middle of its interval) still share rows.
+        within = step / 2 + kSameAbscissa;
     }
-    // The first line from `from` on whose abscissa is within kSameAbscissa of t, reading on no further
-    // than a first field that is not a number; -1 when none.
+    // The first line from `from` on whose abscissa is within `within` of t, reading on no further than
+    // a first field that is not a number; -1 when none.
     qsizetype Find(size_t from, double t) const {
         for (size_t i = from; i < value.size() && number[i];) {
             const auto begin = value.begin() + static_cast<std::ptrdiff_t>(i);
             const auto end = value.begin() + static_cast<std::ptrdiff_t>(risingEnd[i]);
-            const auto at = std::lower_bound(begin, end, t - kSameAbscissa);
-            if (at != end && *at <= t + kSameAbscissa) return at - value.begin();
+            const auto at = std::lower_bound(begin, end, t - within);
+            if (at != end && *at <= t + within) return at - value.begin();
             i = risingEnd[i];
         }
         return -1;
@@ -107,6 +115,7 @@ struct tAbscissas {
     std::vector<double> value;
     std::vector<char> number;
     std::vector<size_t> risingEnd;
+    double within = kSameAbscissa;
 };
 
 // The fields a list gives a joined row after the time: those of its header but the first.
@@ -138,11 +147,13 @@ void TfmMain::MergeRows(QStringList* result, const std::vector<QStringList*>& li
     abscissas.reserve(lists.size());
     for (const QStringList* l : lists) abscissas.emplace_back(*l);
     std::vector<qsizetype> cursor(lists.size(), 0);
+    // Past each list's last line written.
+    std::vector<qsizetype> written(lists.size(), 0);
     auto writeRow = [&] {
         QString row = lists.front()->at(cursor[0]);
         for (size_t k = 1; k < lists.size(); ++k) row += u'\t' + WithoutFirstField(lists[k]->at(cursor[k]));
         result->append(row);
-        for (qsizetype& c : cursor) ++c;
+        for (size_t k = 0; k < lists.size(); ++k) written[k] = ++cursor[k];
     };
     for (qsizetype l = 0; l < lmin; ++l) {
         if (l == 0) {
@@ -186,14 +197,15 @@ void TfmMain::MergeRows(QStringList* result, const std::vector<QStringList*>& li
         if (lmin < 2 || !abscissas[k].number.back()) return;
         ended = std::max(ended, abscissas[k].value.back());
     }
-    // Each list's lines past that time: the run of numbers beyond it that closes the list.
+    // Each list's lines past that time: the run of numbers beyond it that closes the list, but for any
+    // line a row holds already.
     std::vector<qsizetype> from(lists.size());
     bool later = false;
     for (size_t k = 0; k < lists.size(); ++k) {
         size_t i = abscissas[k].value.size();
         while (i > 1 && abscissas[k].number[i - 1] && abscissas[k].value[i - 1] > ended + kSameAbscissa) --i;
-        from[k] = static_cast<qsizetype>(i);
-        later = later || i < abscissas[k].value.size();
+        from[k] = std::max(static_cast<qsizetype>(i), written[k]);
+        later = later || from[k] < lists[k]->size();
     }
     if (!later) return;
     // The lists that go on, each its header and later lines, with the empty cells of the lists that

@@ -81,6 +81,16 @@ TEST(MergeExportLists, Table) {
         {"a slower list going on keeps the common times, then its own",
          {Timed("t\ta", 0.1, 4, 0), Timed("t\tb", 0.2, 5, 100)},
          Lines({"t\ta\tb", "0\t0\t100", "0.2\t2\t101", "0.4\t\t102", "0.6\t\t103", "0.8\t\t104"})},
+        // Two hubs' sensors at one pace, one window stamping each sample at its interval's middle: each
+        // row holds the samples of one interval, whatever the lists' lengths.
+        {"one pace at other instants: the samples of one interval share a row",
+         {Lines({"t\ta", "0.005\t1", "0.015\t2", "0.025\t3"}),
+          Lines({"t\tb", "0\t10", "0.01\t11", "0.02\t12", "0.03\t13"})},
+         Lines({"t\ta\tb", "0.005\t1\t10", "0.015\t2\t11", "0.025\t3\t12", "0.03\t\t13"})},
+        {"the later list goes on past the other's end with no row twice",
+         {Lines({"t\ta", "0.005\t1", "0.015\t2", "0.025\t3", "0.035\t4"}),
+          Lines({"t\tb", "0\t10", "0.01\t11", "0.02\t12"})},
+         Lines({"t\ta\tb", "0.005\t1\t10", "0.015\t2\t11", "0.025\t3\t12", "0.035\t4\t"})},
         {"a search reads on past a fall in the abscissas",
          {Lines({"t\ta", "0\t1", "1\t2", "2\t3"}), Lines({"t\tb", "0\t5", "5\t6", "1\t7", "2\t8"})},
          Lines({"t\ta\tb", "0\t1\t5", "1\t2\t8"})},

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <string_view>
 
 #include "Cp1251.h"
 #include "SimProgram.h"
@@ -142,10 +143,10 @@ QStringList ExportRows(const QString& path) {
 
 }  // namespace
 
-// The first of two hubs vanishes mid-run: the run stops with a box that names it, and the second
-// hub's windows keep every point, their export holding them all. The removal's question answered No,
-// the vanished hub goes with its window; the second hub's rows and windows move up to its new channels
-// and the next start measures into them.
+// The first of two hubs vanishes mid-run: it alone stops, with a box that names it, and the second
+// hub measures on until the stop, its windows keeping every point, their export holding them all. The
+// removal's question answered No, the vanished hub goes with its window; the second hub's rows and windows
+// move up to its new channels and the next start measures into them.
 TEST(HubsProgram, AVanishedHubCostsTheOtherNoPointAndTheNextStartMeasuresOnTheOther) {
     SimProgram program;
     const QByteArray vanishing =
@@ -163,6 +164,8 @@ TEST(HubsProgram, AVanishedHubCostsTheOtherNoPointAndTheNextStartMeasuresOnTheOt
                                                        "+0 state listed.json\n"
                                                        "+0 action acMeasureStart\n"
                                                        "+0 wait points TfmV647 50\n"
+                                                       "+0 wait box Ошибка получения\n"
+                                                       "+0 action acMeasureStop\n"
                                                        "+0 wait stopped\n"
                                                        "+0 state stopped.json\n"
                                                        "+0 export %1\n"
@@ -255,30 +258,45 @@ tSeen SeenOf(const QJsonObject& window) {
             line[QStringLiteral("gaps")].toInt() + line[QStringLiteral("doubles")].toInt()};
 }
 
+// The value column's title of a model's window in its export.
+QString TitleOf(const char* model) {
+    return QString::fromUtf8(std::string_view(model) == "F727" ? "t, °C" : "Напряжение U, В");
+}
+
 }  // namespace
 
-// Several hubs carrying sensors of one model measure together, and one hub sends broken packets in the
-// middle of the run. Every sensor is listed by its hub and port and its window is captioned apart;
-// every window plots its own sensor's samples alone and without a gap; the broken hub stops alone with
-// a box naming it, while the others go on and lose nothing. The joined table of all windows ("Экспорт..."
-// of the main window) names each column of a shared title by its sensor's row, port and hub, and holds
-// every point of every window, the rows after the broken hub's end with its cells empty. Its fault
-// mended, the next start measures on every hub again.
-TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndABrokenHubCostsTheJoinedTableNothing) {
+// Several hubs carrying sensors of one model measure together, and one hub fails in the middle of the
+// run: it sends broken packets, or it is pulled out. Every sensor is listed by its hub and port and its
+// window is captioned apart; every window plots its own sensor's samples alone and without a gap; the
+// failed hub stops alone with a box naming it, while the others go on and lose nothing. The joined
+// table of all windows (the main window's "Экспорт...") names each column of a shared title by its
+// sensor's row, port and hub, and holds every point of every window: the rows of windows sampling at
+// one pace but other instants joined, the rows after the failed hub's end with its cells empty. Its
+// fault mended (the hub plugged back in), the next start measures on every hub again.
+TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndAFailedHubCostsTheJoinedTableNothing) {
     struct Case {
         const char* name;
         std::vector<tHub> hubs;
-        int broken;         // the hub that sends broken packets mid-run
+        int failing;        // the hub that fails mid-run
+        bool pulled;        // pulled out (else it sends broken packets)
         const char* model;  // the window class the waits count points of
-        const char* title;  // the value column's title in a window's export
     };
     const std::vector<Case> cases = {
-        {"two hubs, the first breaks", {{4097, {"F727"}}, {4098, {"F727"}}}, 4097, "TfmF727", "t, °C"},
-        {"three hubs, the middle one breaks",
+        {"two hubs, the first sends broken packets",
+         {{4097, {"F727"}}, {4098, {"F727"}}},
+         4097,
+         false,
+         "TfmF727"},
+        {"three hubs, the middle one sends broken packets",
          {{4097, {"V647", "V647"}}, {4098, {"V647"}}, {4099, {"V647"}}},
          4098,
-         "TfmV647",
-         "Напряжение U, В"},
+         false,
+         "TfmV647"},
+        {"three hubs of two models, the middle one pulled out and plugged back",
+         {{4097, {"F727", "V647"}}, {4098, {"F727", "V647"}}, {4099, {"F727"}}},
+         4098,
+         true,
+         "TfmF727"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,57 +305,63 @@ TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndABrokenHubCostsTh
         QStringList expectedRows;
         for (const tHub& hub : c.hubs) {
             devices += hub.Section();
+            if (hub.id == c.failing) ASSERT_NO_FATAL_FAILURE(program.Write("back.txt", hub.Section()));
             for (const char* model : hub.models)
                 expectedRows << QStringLiteral("%1 %2 +").arg(expectedRows.size()).arg(QLatin1String(model));
         }
         ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", devices));
         const QString joined = program.Path("joined.txt");
+        const QString fail =
+            c.pulled ? QStringLiteral("unplug %1\n+0 wait box Ошибка получения").arg(c.failing)
+                     : QStringLiteral("fault %1 broken\n+0 wait box неверный формат").arg(c.failing);
+        const QString mend = c.pulled ? QStringLiteral("plug back.txt\n+0 wait idle")
+                                      : QStringLiteral("fault %1 none").arg(c.failing);
         ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait listed\n"
                                                            "+0 wait idle\n"
                                                            "+0 state listed.json\n"
                                                            "+0 action acMeasureStart\n"
                                                            "+0 wait points %1 50\n"
-                                                           "+0 fault %2 broken\n"
-                                                           "+0 wait box неверный формат\n"
-                                                           "+0 state broken.json\n"
+                                                           "+0 %2\n"
+                                                           "+0 state failed.json\n"
                                                            "+1500 state later.json\n"
                                                            "+0 action acMeasureStop\n"
                                                            "+0 wait stopped\n"
                                                            "+0 state stopped.json\n"
                                                            "+0 file %3\n"
                                                            "+0 action acMeasureTableExport\n"
-                                                           "+0 fault %2 none\n"
+                                                           "+0 %4\n"
                                                            "+0 action acMeasureStart\n"
                                                            "+0 wait points %1 50\n"
                                                            "+0 action acMeasureStop\n"
                                                            "+0 wait stopped\n"
                                                            "+0 state again.json\n"
                                                            "+0 quit\n")
-                                                .arg(QLatin1String(c.model))
-                                                .arg(c.broken)
-                                                .arg(joined)
+                                                .arg(QLatin1String(c.model), fail, joined, mend)
                                                 .toUtf8()));
         EXPECT_EQ(Rows(program.State("listed.json")), expectedRows);
 
-        // The box names the broken hub and its sensors, and it alone.
+        // The box names the failed hub and its sensors, and says that the others measure on.
         QString sensors;
         for (const tHub& hub : c.hubs)
-            if (hub.id == c.broken)
+            if (hub.id == c.failing)
                 for (size_t p = 0; p < hub.models.size(); ++p)
                     sensors += QStringLiteral("%1%2 (порт %3)")
                                    .arg(p == 0 ? "" : ", ")
                                    .arg(QLatin1String(hub.models[p]))
                                    .arg(p);
         const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
-        EXPECT_EQ(boxes.count(QStringLiteral("неверный формат")), 1) << boxes.toStdString();
-        EXPECT_TRUE(boxes.contains(QStringLiteral("Полученный пакет имеет неверный формат.\r\nИзмерительный "
-                                                  "блок %1: %2.")
-                                       .arg(c.broken)
-                                       .arg(sensors)))
+        const QString why = c.pulled ? QStringLiteral("Ошибка получения данных от измерительного устройства.")
+                                     : QStringLiteral("Полученный пакет имеет неверный формат.");
+        EXPECT_EQ(boxes.count(why), 1) << boxes.toStdString();
+        EXPECT_TRUE(boxes.contains(why + QStringLiteral("\r\nИзмерительный блок %1: %2.\r\nИзмерения этого "
+                                                        "устройства остановлены, остальные устройства "
+                                                        "продолжают измерения.")
+                                             .arg(c.failing)
+                                             .arg(sensors)))
             << boxes.toStdString();
 
-        const QJsonObject broken = program.State("broken.json"), later = program.State("later.json"),
-                          stopped = program.State("stopped.json");
+        const QJsonObject failed = program.State("failed.json"), later = program.State("later.json"),
+                          stopped = program.State("stopped.json"), again = program.State("again.json");
         QStringList captions;
         QStringList header{QStringLiteral("t, с")};
         std::vector<tSeen> seen;
@@ -352,23 +376,23 @@ TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndABrokenHubCostsTh
                 EXPECT_EQ(s.first, hub.FirstValue(static_cast<int>(p)));
                 EXPECT_EQ(s.last, s.first + s.count - 1);
                 EXPECT_EQ(s.broken, 0);
-                if (hub.id == c.broken) {
-                    EXPECT_EQ(s.count, SeenOf(WindowOfTag(broken, channel)).count);
+                if (hub.id == c.failing) {
+                    EXPECT_EQ(s.count, SeenOf(WindowOfTag(failed, channel)).count);
                 } else {
                     EXPECT_GT(SeenOf(WindowOfTag(later, channel)).count,
-                              SeenOf(WindowOfTag(broken, channel)).count + 50);
+                              SeenOf(WindowOfTag(failed, channel)).count + 50);
                 }
                 seen.push_back(s);
-                // One model on every hub: every value column shares the title and names its sensor.
+                // Every title is shared: each value column names its sensor.
                 header << QStringLiteral("%1 (№ %2 в списке, порт %3 измерительного блока %4)")
-                              .arg(QString::fromUtf8(c.title))
+                              .arg(TitleOf(hub.models[p]))
                               .arg(channel)
                               .arg(p)
                               .arg(hub.id);
                 // The next run measures on every hub again.
-                const tSeen again = SeenOf(WindowOfTag(program.State("again.json"), channel));
-                EXPECT_GE(again.count, 50);
-                EXPECT_EQ(again.broken, 0);
+                const tSeen next = SeenOf(WindowOfTag(again, channel));
+                EXPECT_GE(next.count, 50);
+                EXPECT_EQ(next.broken, 0);
             }
         EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
             << captions.join(u'|').toStdString();
