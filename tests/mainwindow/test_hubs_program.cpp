@@ -400,19 +400,20 @@ TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndAFailedHubCostsTh
         // The joined table: the header tells the columns apart, and each column holds its window's
         // points in order, every one of them.
         const QStringList rows = ExportRows(joined);
-        ASSERT_FALSE(rows.isEmpty()) << boxes.toStdString();
-        EXPECT_EQ(rows.front().toStdString(), header.join(u'\t').toStdString());
+        EXPECT_FALSE(rows.isEmpty()) << boxes.toStdString();
+        EXPECT_EQ(rows.value(0).toStdString(), header.join(u'\t').toStdString());
         std::vector<QStringList> columns(seen.size());
         for (qsizetype r = 1; r < rows.size(); ++r) {
             const QStringList fields = rows[r].split(u'\t');
-            ASSERT_EQ(fields.size(), static_cast<qsizetype>(seen.size()) + 1) << rows[r].toStdString();
-            for (size_t k = 0; k < seen.size(); ++k)
+            EXPECT_EQ(fields.size(), static_cast<qsizetype>(seen.size()) + 1) << rows[r].toStdString();
+            for (size_t k = 0; k < seen.size() && k + 1 < static_cast<size_t>(fields.size()); ++k)
                 if (!fields[static_cast<qsizetype>(k) + 1].isEmpty())
                     columns[k] << fields[static_cast<qsizetype>(k) + 1];
         }
         for (size_t k = 0; k < seen.size(); ++k) {
             SCOPED_TRACE(k);
-            ASSERT_EQ(columns[k].size(), seen[k].count);
+            EXPECT_EQ(columns[k].size(), seen[k].count);
+            if (columns[k].isEmpty()) continue;
             EXPECT_EQ(columns[k].front().toDouble(), seen[k].first);
             EXPECT_EQ(columns[k].back().toDouble(), seen[k].last);
         }
