@@ -197,6 +197,47 @@ TEST_F(ExportFixture, TheJoinedTableShowsEachTitleAsItsWindowDoes) {
     }
 }
 
+// Two hubs' sensors of one model: their windows' columns share a title, so each names its sensor by its
+// row, port and hub, in the program's words in the export and in the language in use in the table.
+TEST_F(ExportFixture, ColumnsOfOneTitleNameTheirSensorsByRowPortAndHub) {
+    ASSERT_NO_FATAL_FAILURE(Connect({bench.Open(SimHub("HUB4")), bench.Open(SimHub("HUB5"))}, {0, 5}));
+    const QString first = main->Devices[0]->GetDisplayName(), second = main->Devices[1]->GetDisplayName();
+    std::vector<LinesWindow*> windows;
+    for (int tag : {0, 5}) {
+        auto* w = new LinesWindow(main.get());
+        w->Tag = tag;
+        w->Lines = Lines({"t, с\tU, В\tI, А", "0\t1\t2", "1\t3\t4"});
+        windows.push_back(w);
+    }
+    auto* other = new LinesWindow(main.get());
+    other->Tag = 1;
+    other->Lines = Lines({"t, с\tP, кПа", "0\t5", "1\t6"});
+    windows.push_back(other);
+    EXPECT_EQ(
+        main->MergedTable().value(0),
+        QStringLiteral("t, с\tU, В (№ 0 в списке, порт 0 измерительного блока %1)\tI, А (№ 0 в списке, "
+                       "порт 0 измерительного блока %1)\tU, В (№ 5 в списке, порт 1 измерительного блока "
+                       "%2)\tI, А (№ 5 в списке, порт 1 измерительного блока %2)\tP, кПа")
+            .arg(first, second));
+    {
+        EnglishMode english;
+        ASSERT_TRUE(english.Active());
+        const QStringList titles = TableDialogTitles([&] { main->acMeasureTableExecute(); });
+        EXPECT_EQ(titles.value(1),
+                  QStringLiteral("U, V (No. 0 in the list, port 0 of the measuring unit %1)").arg(first));
+        EXPECT_EQ(titles.value(4),
+                  QStringLiteral("I, A (No. 5 in the list, port 1 of the measuring unit %1)").arg(second));
+        EXPECT_EQ(titles.value(5), QStringLiteral("P, kPa"));
+        // The export keeps the program's own words.
+        EXPECT_TRUE(main->MergedTable().value(0).contains(
+            QStringLiteral("(№ 5 в списке, порт 1 измерительного блока")));
+    }
+    for (LinesWindow* w : windows) {
+        w->FNotifyClose = false;
+        delete w->SubWindow();
+    }
+}
+
 TEST_F(ExportFixture, NothingToExportIsSaid) {
     main->alMain->Find(QStringLiteral("acMeasureTableExport"))->setEnabled(true);
     main->acMeasureTableExportExecute();
