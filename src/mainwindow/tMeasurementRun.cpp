@@ -232,6 +232,7 @@ void tMeasurementRun::StopDevices() {
 void tMeasurementRun::EndRun() {
     for (QPointer<TfmMeasureMDI> w : site_.RunWindows())
         if (w) w->OnMeasureStop();
+    presence_->RunStopped();
 
     tProcessTableSite* site = site_.RunTable();
     if (!site) return;

@@ -419,3 +419,48 @@ TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndAFailedHubCostsTh
         }
     }
 }
+
+// A third hub plugged in while two measure: the run goes on undisturbed, and once it has stopped the
+// new hub is listed behind the others, its sensor's window opened, with no point of the others' windows
+// lost; the next start measures on all three hubs.
+TEST(HubsProgram, AHubPluggedInDuringARunIsListedOnceTheRunStops) {
+    SimProgram program;
+    const tHub first{4097, {"F727", "V647"}}, second{4098, {"F727"}}, third{4099, {"F727"}};
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", first.Section() + second.Section()));
+    ASSERT_NO_FATAL_FAILURE(program.Write("third.txt", third.Section()));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF727 50\n"
+                    "+0 plug third.txt\n"
+                    "+500 state plugged.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 wait listed 4\n"
+                    "+0 wait idle\n"
+                    "+0 state listed.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF727 50\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state again.json\n"
+                    "+0 quit\n"));
+    EXPECT_TRUE(QString::fromUtf8(program.Read("boxes.txt")).isEmpty());
+    const QJsonObject plugged = program.State("plugged.json"), listed = program.State("listed.json");
+    EXPECT_EQ(Rows(plugged), QStringList({"0 F727 +", "1 V647 +", "2 F727 +"}));
+    EXPECT_EQ(Rows(listed), QStringList({"0 F727 +", "1 V647 +", "2 F727 +", "3 F727 +"}));
+    EXPECT_EQ(WindowOfTag(listed, 3)[QStringLiteral("caption")].toString(), QStringLiteral("3 : F727"));
+    EXPECT_EQ(ChannelOf(listed, 3), QStringLiteral("2:0"));
+    const QJsonObject stopped = program.State("stopped.json"), again = program.State("again.json");
+    for (int tag = 0; tag < 3; ++tag) {
+        SCOPED_TRACE(tag);
+        EXPECT_GT(PointsOf(stopped, tag), PointsOf(plugged, tag));
+        EXPECT_EQ(PointsOf(listed, tag), PointsOf(stopped, tag));
+    }
+    const tSeen added = SeenOf(WindowOfTag(again, 3));
+    EXPECT_GE(added.count, 50);
+    EXPECT_EQ(added.first, third.FirstValue(0));
+    EXPECT_EQ(added.broken, 0);
+}
