@@ -170,6 +170,8 @@ bool tMeasurementRun::StopFailedAlone() {
     if (!others) return false;
     // What the failed devices sent before their links failed is theirs: it is routed before they go.
     if (!routing_) RouteQueuedPackets(false);
+    // A malformed packet met there stopped the run, and its box said so.
+    if (!site_.RunStopAvailable()) return true;
     QString lines;
     for (const tDevice* d : failed) {
         lines += site_.RunDeviceLine(*d);

@@ -1,7 +1,8 @@
-// Two hubs in one run of the real program against simulated devices: a fault of one hub (broken
-// packets, a vanished link, a refused command) costs the other hub's windows nothing and is named by
-// its hub and port, the next start measures on the hub still there, and a window of the second hub
-// closed and opened again takes its channel.
+// Several hubs in one run of the real program against simulated devices: a fault of one hub (broken
+// packets, a vanished link, a refused command) costs the other hubs' windows and the joined table
+// nothing and is named by its hub and port, the next start measures on the hubs still there, a window
+// of the second hub closed and opened again takes its channel, sensors of one model are told apart,
+// and a hub plugged in during a run is listed once it stops.
 #include <gtest/gtest.h>
 
 #include <QFile>
