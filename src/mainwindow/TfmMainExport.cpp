@@ -78,6 +78,53 @@ void TfmMain::CreateDataActions() {
     });
 }
 
+namespace {
+
+// A list's first fields read as numbers once, with where each run of rising numbers ends, so that a
+// search for an abscissa skips a rising run at a bisection's cost instead of reading every line.
+struct tAbscissas {
+    explicit tAbscissas(const QStringList& lines)
+        : value(static_cast<size_t>(lines.size())), number(value.size()), risingEnd(value.size()) {
+        for (size_t i = 0; i < value.size(); ++i)
+            number[i] = FirstFieldNumber(lines.at(static_cast<qsizetype>(i)), &value[i]);
+        double step = 0;
+        for (size_t i = value.size(); i-- > 0;) {
+            const bool rising =
+                i + 1 < value.size() && number[i] && number[i + 1] && value[i] <= value[i + 1];
+            risingEnd[i] = rising ? risingEnd[i + 1] : i + 1;
+            if (rising && value[i + 1] > value[i] && (step == 0 || value[i + 1] - value[i] < step))
+                step = value[i + 1] - value[i];
+        }
+        // A sample stands for the times within half its list's sampling step (the smallest step between
+        // its lines) of its own: windows whose sensors sample at one pace but not at the same instants
+        // (two hubs, or a window that stamps a sample at the middle of its interval) still share rows.
+        within = step / 2 + kSameAbscissa;
+    }
+    // The first line from `from` on whose abscissa is within `within` of t, reading on no further than
+    // a first field that is not a number; -1 when none.
+    qsizetype Find(size_t from, double t) const {
+        for (size_t i = from; i < value.size() && number[i];) {
+            const auto begin = value.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto end = value.begin() + static_cast<std::ptrdiff_t>(risingEnd[i]);
+            const auto at = std::lower_bound(begin, end, t - within);
+            if (at != end && *at <= t + within) return at - value.begin();
+            i = risingEnd[i];
+        }
+        return -1;
+    }
+    std::vector<double> value;
+    std::vector<char> number;
+    std::vector<size_t> risingEnd;
+    double within = kSameAbscissa;
+};
+
+// The fields a list gives a joined row after the time: those of its header but the first.
+int ValueFields(const QStringList& list) {
+    return list.isEmpty() ? 0 : static_cast<int>(list.front().count(u'\t'));
+}
+
+}  // namespace
+
 void TfmMain::MergeRows(QStringList* result, const std::vector<QStringList*>& lists) {
     result->clear();
     if (lists.empty()) return;
@@ -96,12 +143,17 @@ void TfmMain::MergeRows(QStringList* result, const std::vector<QStringList*>& li
         return;
     }
 
+    std::vector<tAbscissas> abscissas;
+    abscissas.reserve(lists.size());
+    for (const QStringList* l : lists) abscissas.emplace_back(*l);
     std::vector<qsizetype> cursor(lists.size(), 0);
+    // Past each list's last line written.
+    std::vector<qsizetype> written(lists.size(), 0);
     auto writeRow = [&] {
         QString row = lists.front()->at(cursor[0]);
         for (size_t k = 1; k < lists.size(); ++k) row += u'\t' + WithoutFirstField(lists[k]->at(cursor[k]));
         result->append(row);
-        for (qsizetype& c : cursor) ++c;
+        for (size_t k = 0; k < lists.size(); ++k) written[k] = ++cursor[k];
     };
     for (qsizetype l = 0; l < lmin; ++l) {
         if (l == 0) {
@@ -113,8 +165,8 @@ void TfmMain::MergeRows(QStringList* result, const std::vector<QStringList*>& li
         size_t r = 0;
         bool any = false;
         for (size_t k = 0; k < lists.size(); ++k) {
-            double v = 0;
-            if (!FirstFieldNumber(lists[k]->at(l), &v)) continue;
+            if (!abscissas[k].number[static_cast<size_t>(l)]) continue;
+            const double v = abscissas[k].value[static_cast<size_t>(l)];
             if (!any || v > t) {
                 t = v;
                 r = k;
@@ -124,17 +176,9 @@ void TfmMain::MergeRows(QStringList* result, const std::vector<QStringList*>& li
         bool all = true;
         for (size_t k = 0; k < lists.size() && all; ++k) {
             if (k == r) continue;
-            bool found = false;
-            for (qsizetype i = cursor[k]; i < lists[k]->size(); ++i) {
-                double v = 0;
-                if (!FirstFieldNumber(lists[k]->at(i), &v)) break;
-                if (std::abs(v - t) <= kSameAbscissa) {
-                    cursor[k] = i;
-                    found = true;
-                    break;
-                }
-            }
-            all = found;
+            const qsizetype found = abscissas[k].Find(static_cast<size_t>(cursor[k]), t);
+            if (found >= 0) cursor[k] = found;
+            all = found >= 0;
         }
         // Every list must still hold the line its cursor points at.
         if (all) {
@@ -142,6 +186,57 @@ void TfmMain::MergeRows(QStringList* result, const std::vector<QStringList*>& li
             if (all) writeRow();
         }
     }
+    if (result->isEmpty()) return;
+
+    // A list that ends before the others (its device stopped while the others measured on) holds back
+    // none of their later rows: past its last abscissa the others go on, joined as above, its cells
+    // left empty. A list with no line of data holds them back as before.
+    double ended = -1e100;
+    for (size_t k = 0; k < lists.size(); ++k) {
+        if (lists[k]->size() != lmin) continue;
+        if (lmin < 2 || !abscissas[k].number.back()) return;
+        ended = std::max(ended, abscissas[k].value.back());
+    }
+    // Each list's lines past that time: the run of numbers beyond it that closes the list, but for any
+    // line a row holds already.
+    std::vector<qsizetype> from(lists.size());
+    bool later = false;
+    for (size_t k = 0; k < lists.size(); ++k) {
+        size_t i = abscissas[k].value.size();
+        while (i > 1 && abscissas[k].number[i - 1] && abscissas[k].value[i - 1] > ended + kSameAbscissa) --i;
+        from[k] = std::max(static_cast<qsizetype>(i), written[k]);
+        later = later || from[k] < lists[k]->size();
+    }
+    if (!later) return;
+    // The lists that go on, each its header and later lines, with the empty cells of the lists that
+    // ended after its own fields (those before the first one that goes on after its time).
+    std::vector<QStringList> tails;
+    QString before, after;
+    for (size_t k = 0; k < lists.size(); ++k) {
+        const bool goesOn = from[k] < lists[k]->size();
+        const QString empty(ValueFields(*lists[k]), u'\t');
+        if (!goesOn) {
+            (tails.empty() ? before : after) += empty;
+            continue;
+        }
+        if (!tails.empty()) {
+            for (QString& line : tails.back()) line += after;
+            after.clear();
+        }
+        tails.emplace_back(lists[k]->mid(from[k]));
+        tails.back().prepend(lists[k]->front());
+    }
+    for (QString& line : tails.back()) line += after;
+    if (!before.isEmpty())
+        for (QString& line : tails.front()) {
+            const qsizetype tab = line.indexOf(u'\t');
+            line.insert(tab < 0 ? line.size() : tab, before);
+        }
+    std::vector<QStringList*> rest;
+    for (QStringList& tail : tails) rest.push_back(&tail);
+    QStringList joined;
+    MergeRows(&joined, rest);
+    result->append(joined.mid(1));
 }
 
 void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringList*>& lists) const {
@@ -184,13 +279,33 @@ void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringLis
 QStringList TfmMain::MergedTable(QHash<QString, QString>* shownTitles) const {
     std::vector<std::unique_ptr<QStringList>> owned;
     std::vector<QStringList*> lists;
-    for (TfmMeasureMDI* w : MeasureWindows()) {
+    const std::vector<TfmMeasureMDI*> windows = MeasureWindows();
+    for (TfmMeasureMDI* w : windows) {
         owned.push_back(std::make_unique<QStringList>());
         w->ExportToList(owned.back().get());
         lists.push_back(owned.back().get());
-        if (shownTitles && !owned.back()->isEmpty())
-            for (const QString& title : owned.back()->front().split(u'\t'))
-                if (!shownTitles->contains(title)) shownTitles->insert(title, w->ShownColumnTitle(title));
+    }
+    // The windows a value column's title comes from (the first field, the time, is one column).
+    QHash<QString, int> sharing;
+    for (const QStringList* l : lists) {
+        if (l->isEmpty()) continue;
+        QStringList titles = l->front().split(u'\t').mid(1);
+        titles.removeDuplicates();
+        for (const QString& title : titles) ++sharing[title];
+    }
+    for (size_t k = 0; k < lists.size(); ++k) {
+        if (lists[k]->isEmpty()) continue;
+        QStringList titles = lists[k]->front().split(u'\t');
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const QString title = titles[i];
+            QString shown = windows[k]->ShownColumnTitle(title);
+            if (i > 0 && sharing.value(title) > 1) {
+                titles[i] += PlaceOfChannel(windows[k]->Tag, true);
+                shown += PlaceOfChannel(windows[k]->Tag);
+            }
+            if (shownTitles && !shownTitles->contains(titles[i])) shownTitles->insert(titles[i], shown);
+        }
+        lists[k]->front() = titles.join(u'\t');
     }
     QStringList result;
     MergeExportLists(&result, lists);

@@ -48,9 +48,16 @@ int tDevicePresence::SettleMs() const {
 
 void tDevicePresence::Notice(bool arrival) {
     LogLine(arrival ? QStringLiteral("USB ARRIVAL") : QStringLiteral("USB REMOVED"));
-    if (site_.RunMeasuring()) return;
+    if (site_.RunMeasuring()) {
+        if (arrival) pending_ |= kArrival;
+        return;
+    }
     pending_ |= arrival ? kArrival : kRemoval;
     settle_.start(SettleMs());
+}
+
+void tDevicePresence::RunStopped() {
+    if (pending_ != 0 && !settle_.isActive()) settle_.start(SettleMs());
 }
 
 // The question a pass asks (whether to go on with the data) is asked once for the burst: a notice that
@@ -65,7 +72,8 @@ void tDevicePresence::RunNotices() {
         return;
     }
     if (site_.RunMeasuring()) {
-        pending_ = 0;
+        // A plugging waits for the run's stop (RunStopped).
+        pending_ &= kArrival;
         replugAnswer_ = 0;
         return;
     }

@@ -21,9 +21,12 @@ public:
 
     // A notice of plugging (arrival) or pulling. It is followed once the devices have settled (the
     // settings' "Timeout"): every notice puts the pass off, so a burst of them, however long, is one
-    // pass over what is plugged in at its end. A notice during a measurement is not followed; the start
-    // looks for returned devices itself.
+    // pass over what is plugged in at its end. A pulling during a measurement is not followed (the
+    // start looks for returned devices itself); a plugging is followed once the run has stopped, so a
+    // device plugged in while the others measure is listed then.
     void Notice(bool arrival);
+    // The run has stopped: a plugging that came during it is followed now.
+    void RunStopped();
     // A pass of a burst runs: the answer given in the burst holds, and a device that came back as
     // another one keeps its windows unless the user gave them up.
     bool InBurst() const { return running_; }

@@ -69,6 +69,7 @@ bool tMeasurementRun::WindowFailed(const TfmMeasureMDI* window) const {
 
 tDevice* tMeasurementRun::Start(const std::map<tDevice*, uint8_t>& masks, uint8_t* failedMask) {
     failedWindows_.clear();
+    failedAlone_.clear();
     for (QPointer<TfmMeasureMDI> w : site_.RunWindows())
         if (w) w->OnMeasureStart();
     elapsedTenths_ = 0;
@@ -133,6 +134,7 @@ void tMeasurementRun::FinishLoneStops(bool wait) {
 
 void tMeasurementRun::DeviceFailed(bool receiving, bool overrun) {
     if (stopUnderWay_) return;
+    if (receiving && !overrun && StopFailedAlone()) return;
     // A device whose queue overran is named before the stop takes its measurement down.
     QStringList overran;
     if (overrun)
@@ -148,6 +150,36 @@ void tMeasurementRun::DeviceFailed(bool receiving, bool overrun) {
     else
         site_.WarnAfterPass(LoadStr(6038) + overran.join(QStringLiteral(", ")) +
                             (overran.size() > 1 ? LoadStr(6039) : LoadStr(6040)) + LoadStr(6041));
+}
+
+bool tMeasurementRun::StopFailedAlone() {
+    std::vector<const tDevice*> failed;
+    bool others = false, told = false;
+    for (const std::shared_ptr<tDevice>& d : site_.RunDevices()) {
+        if (failedAlone_.count(d.get()) != 0) {
+            told = true;
+        } else if (d->IsRunning() && !StoppingAlone(d.get())) {
+            if (d->Failed())
+                failed.push_back(d.get());
+            else
+                others = true;
+        }
+    }
+    // The error of a device already taken down alone was told when it went.
+    if (failed.empty()) return told;
+    if (!others) return false;
+    // What the failed devices sent before their links failed is theirs: it is routed before they go.
+    if (!routing_) RouteQueuedPackets(false);
+    // A malformed packet met there stopped the run, and its box said so.
+    if (!site_.RunStopAvailable()) return true;
+    QString lines;
+    for (const tDevice* d : failed) {
+        lines += site_.RunDeviceLine(*d);
+        failedAlone_.insert(d);
+        StopDeviceAlone(d);
+    }
+    site_.WarnAfterPass(LoadStr(10002) + lines + LoadStr(6043));
+    return true;
 }
 
 QString tMeasurementRun::FailedDevicesLines() const {
@@ -202,6 +234,7 @@ void tMeasurementRun::StopDevices() {
 void tMeasurementRun::EndRun() {
     for (QPointer<TfmMeasureMDI> w : site_.RunWindows())
         if (w) w->OnMeasureStop();
+    presence_->RunStopped();
 
     tProcessTableSite* site = site_.RunTable();
     if (!site) return;

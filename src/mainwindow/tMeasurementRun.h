@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QWidget;
@@ -152,6 +153,9 @@ public:
     // stops the run and says why once: what the stop already under way meets while the devices go down
     // is the same fault, told by the box that started it. The box names the devices whose error it
     // was, taken before the stop ends their measurement, and shows once the handler has returned.
+    // A receive error of devices whose links failed while another device measures on (a hub pulled
+    // out of several) takes those devices down alone, after routing what they queued before it; the
+    // others measure on, and the box says so. A later error of a device already down is its own.
     void DeviceFailed(bool receiving, bool overrun);
     // The device line of every device whose measurement reported a send or receive error.
     QString FailedDevicesLines() const;
@@ -190,11 +194,16 @@ public:
 
 private:
     void ShowElapsedTime();
+    // The receive error's devices taken down alone while others measure on, and the box that says so;
+    // true when the error is thus told (or was, by the device's own going), false when the run stops.
+    bool StopFailedAlone();
 
     tRunSite& site_;
     TTimer* timer_ = nullptr;
     tDevicePresence* presence_ = nullptr;
     bool routing_ = false;
+    // The devices of this run taken down alone for a receive error.
+    std::set<const tDevice*> failedAlone_;
     tConcurrentStop* stopUnderWay_ = nullptr;
     std::vector<std::unique_ptr<tConcurrentStop>> loneStops_;
     // The processing table's after-post handler, kept off the table while the run adds to it.

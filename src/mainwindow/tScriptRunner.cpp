@@ -71,13 +71,13 @@
 namespace {
 
 const QStringList kVerbs = {
-    QStringLiteral("action"),  QStringLiteral("check"),      QStringLiteral("uncheck"),
-    QStringLiteral("grab"),    QStringLiteral("export"),     QStringLiteral("state"),
-    QStringLiteral("quit"),    QStringLiteral("experiment"), QStringLiteral("mode"),
-    QStringLiteral("plug"),    QStringLiteral("unplug"),     QStringLiteral("silence"),
-    QStringLiteral("revive"),  QStringLiteral("usb"),        QStringLiteral("file"),
-    QStringLiteral("scenario"), QStringLiteral("wait"),      QStringLiteral("press"),
-    QStringLiteral("chapter")};
+    QStringLiteral("action"),   QStringLiteral("check"),      QStringLiteral("uncheck"),
+    QStringLiteral("grab"),     QStringLiteral("export"),     QStringLiteral("state"),
+    QStringLiteral("quit"),     QStringLiteral("experiment"), QStringLiteral("mode"),
+    QStringLiteral("plug"),     QStringLiteral("unplug"),     QStringLiteral("silence"),
+    QStringLiteral("revive"),   QStringLiteral("usb"),        QStringLiteral("file"),
+    QStringLiteral("scenario"), QStringLiteral("wait"),       QStringLiteral("press"),
+    QStringLiteral("chapter"),  QStringLiteral("fault")};
 // The steps that wait for a condition and are asked again until it holds or the time-out.
 const QStringList kWaitingVerbs = {QStringLiteral("wait"), QStringLiteral("press"), QStringLiteral("chapter")};
 tScriptRunner* g_instance = nullptr;
@@ -384,6 +384,7 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("plug")) return DoPlug(step.argument);
     if (step.verb == QLatin1String("unplug")) return DoUnplug(step.argument);
     if (step.verb == QLatin1String("silence")) return DoSilence(step.argument);
+    if (step.verb == QLatin1String("fault")) return DoFault(step.argument);
     if (step.verb == QLatin1String("revive")) return DoRevive(step.argument);
     if (step.verb == QLatin1String("usb")) return DoUsb(step.argument);
     if (step.verb == QLatin1String("scenario")) return DoScenario(step.argument);

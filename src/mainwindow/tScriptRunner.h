@@ -5,7 +5,8 @@
 // file order, and every step and its result go to the debug log. Verbs: action, check, uncheck,
 // experiment ("cancel" cancels the start-up's chooser, waiting for it), mode, grab, export, state,
 // quit; and, with the stand-in driver libraries, plug (a device file's devices plugged in, then the
-// arrival notice), unplug (an FTDI location id pulled out, then the removal notice), silence (a
+// arrival notice), unplug (an FTDI location id pulled out, then the removal notice), fault (an FTDI
+// device's fault switched while it runs: "<location id> <fault>"), silence (a
 // Bluetooth LE sensor falls silent), revive (it answers again: "<name> <serial>"), usb (the notice
 // alone: "arrival" or "removal"); file (the name that answers the next file box); scenario (the
 // chooser's writers: "add <name>" or "edit <id>" open the processing set-up and return at once, so the
@@ -104,6 +105,7 @@ private:
     QString DoPlug(const QString& fileName);
     QString DoUnplug(const QString& location);
     QString DoSilence(const QString& name);
+    QString DoFault(const QString& text);
     QString DoRevive(const QString& text);
     QString DoUsb(const QString& notice);
     QString DoClick(const QString& text);

@@ -55,6 +55,18 @@ QString tScriptRunner::DoUnplug(const QString& location) {
     return QStringLiteral("unplugged, ") + DoUsb(QStringLiteral("removal"));
 }
 
+QString tScriptRunner::DoFault(const QString& text) {
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 2) return QStringLiteral("location id and fault wanted");
+    bool ok = false;
+    const uint32_t id = parts[0].toUInt(&ok, 0);
+    if (!ok) return QStringLiteral("no location id");
+    auto fault = reinterpret_cast<int (*)(uint32_t, const char*)>(Hook(FTDI_LIBRARY_FILE, "SimSetFault"));
+    if (!fault) return QStringLiteral("no stand-in driver");
+    return fault(id, parts[1].toLatin1().constData()) ? QStringLiteral("set")
+                                                      : QStringLiteral("no such device");
+}
+
 QString tScriptRunner::DoSilence(const QString& name) {
     auto fault = reinterpret_cast<int (*)(const char*, const char*)>(Hook(BLE_LIBRARY_FILE, "SimSetFault"));
     if (!fault) return QStringLiteral("no stand-in library");

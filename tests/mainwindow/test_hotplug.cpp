@@ -65,7 +65,38 @@ TEST(MergeExportLists, Table) {
          Lines({"t\ta\tb", "0\t1\t5"})},
         {"either decimal separator",
          {Lines({"t\ta", "0,5\t1", "1\t2", "2\t3"}), Lines({"t\tb", "0.5\t9", "1\t8"})},
-         Lines({"t\ta\tb", "0,5\t1\t9", "1\t2\t8"})},
+         Lines({"t\ta\tb", "0,5\t1\t9", "1\t2\t8", "2\t3\t"})},
+        // A device stopped while the others measured on: its list ends first, and theirs go on past
+        // its last time with its cells empty, wherever its columns stand.
+        {"the first list ends: the others go on, its cells empty",
+         {Timed("t\ta", 0.1, 3, 0), Timed("t\tb", 0.1, 5, 10), Timed("t\tc", 0.1, 5, 20)},
+         Lines({"t\ta\tb\tc", "0\t0\t10\t20", "0.1\t1\t11\t21", "0.2\t2\t12\t22", "0.3\t\t13\t23",
+                "0.4\t\t14\t24"})},
+        {"a middle list of two columns ends",
+         {Timed("t\ta", 0.1, 4, 0), Lines({"t\tb\tc", "0\t7\t8"}), Timed("t\td", 0.1, 4, 30)},
+         Lines({"t\ta\tb\tc\td", "0\t0\t7\t8\t30", "0.1\t1\t\t\t31", "0.2\t2\t\t\t32", "0.3\t3\t\t\t33"})},
+        {"lists that end one after the other",
+         {Timed("t\ta", 0.1, 2, 0), Timed("t\tb", 0.1, 3, 10), Timed("t\tc", 0.1, 4, 20)},
+         Lines({"t\ta\tb\tc", "0\t0\t10\t20", "0.1\t1\t11\t21", "0.2\t\t12\t22", "0.3\t\t\t23"})},
+        {"a slower list going on keeps the common times, then its own",
+         {Timed("t\ta", 0.1, 4, 0), Timed("t\tb", 0.2, 5, 100)},
+         Lines({"t\ta\tb", "0\t0\t100", "0.2\t2\t101", "0.4\t\t102", "0.6\t\t103", "0.8\t\t104"})},
+        // Two hubs' sensors at one pace, one window stamping each sample at its interval's middle: each
+        // row holds the samples of one interval, whatever the lists' lengths.
+        {"one pace at other instants: the samples of one interval share a row",
+         {Lines({"t\ta", "0.005\t1", "0.015\t2", "0.025\t3"}),
+          Lines({"t\tb", "0\t10", "0.01\t11", "0.02\t12", "0.03\t13"})},
+         Lines({"t\ta\tb", "0.005\t1\t10", "0.015\t2\t11", "0.025\t3\t12", "0.03\t\t13"})},
+        {"the later list goes on past the other's end with no row twice",
+         {Lines({"t\ta", "0.005\t1", "0.015\t2", "0.025\t3", "0.035\t4"}),
+          Lines({"t\tb", "0\t10", "0.01\t11", "0.02\t12"})},
+         Lines({"t\ta\tb", "0.005\t1\t10", "0.015\t2\t11", "0.025\t3\t12", "0.035\t4\t"})},
+        {"a search reads on past a fall in the abscissas",
+         {Lines({"t\ta", "0\t1", "1\t2", "2\t3"}), Lines({"t\tb", "0\t5", "5\t6", "1\t7", "2\t8"})},
+         Lines({"t\ta\tb", "0\t1\t5", "1\t2\t8"})},
+        {"a list that ends on a line that is no number holds the others back",
+         {Lines({"t\ta", "0\t1", "x\t2"}), Timed("t\tb", 1, 4, 5)},
+         Lines({"t\ta\tb", "0\t1\t5"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +192,47 @@ TEST_F(ExportFixture, TheJoinedTableShowsEachTitleAsItsWindowDoes) {
     EXPECT_EQ(titles.join(u'|').toStdString(), "t, s|U, V|P, кПа");
     EXPECT_EQ(main->MergedTable().value(0).toStdString(), "t, с\tU, В\tP, кПа");
     for (LinesWindow* w : {own, written}) {
+        w->FNotifyClose = false;
+        delete w->SubWindow();
+    }
+}
+
+// Two hubs' sensors of one model: their windows' columns share a title, so each names its sensor by its
+// row, port and hub, in the program's words in the export and in the language in use in the table.
+TEST_F(ExportFixture, ColumnsOfOneTitleNameTheirSensorsByRowPortAndHub) {
+    ASSERT_NO_FATAL_FAILURE(Connect({bench.Open(SimHub("HUB4")), bench.Open(SimHub("HUB5"))}, {0, 5}));
+    const QString first = main->Devices[0]->GetDisplayName(), second = main->Devices[1]->GetDisplayName();
+    std::vector<LinesWindow*> windows;
+    for (int tag : {0, 5}) {
+        auto* w = new LinesWindow(main.get());
+        w->Tag = tag;
+        w->Lines = Lines({"t, с\tU, В\tI, А", "0\t1\t2", "1\t3\t4"});
+        windows.push_back(w);
+    }
+    auto* other = new LinesWindow(main.get());
+    other->Tag = 1;
+    other->Lines = Lines({"t, с\tP, кПа", "0\t5", "1\t6"});
+    windows.push_back(other);
+    EXPECT_EQ(
+        main->MergedTable().value(0),
+        QStringLiteral("t, с\tU, В (№ 0 в списке, порт 0 измерительного блока %1)\tI, А (№ 0 в списке, "
+                       "порт 0 измерительного блока %1)\tU, В (№ 5 в списке, порт 1 измерительного блока "
+                       "%2)\tI, А (№ 5 в списке, порт 1 измерительного блока %2)\tP, кПа")
+            .arg(first, second));
+    {
+        EnglishMode english;
+        ASSERT_TRUE(english.Active());
+        const QStringList titles = TableDialogTitles([&] { main->acMeasureTableExecute(); });
+        EXPECT_EQ(titles.value(1),
+                  QStringLiteral("U, V (No. 0 in the list, port 0 of the measuring unit %1)").arg(first));
+        EXPECT_EQ(titles.value(4),
+                  QStringLiteral("I, A (No. 5 in the list, port 1 of the measuring unit %1)").arg(second));
+        EXPECT_EQ(titles.value(5), QStringLiteral("P, kPa"));
+        // The export keeps the program's own words.
+        EXPECT_TRUE(main->MergedTable().value(0).contains(
+            QStringLiteral("(№ 5 в списке, порт 1 измерительного блока")));
+    }
+    for (LinesWindow* w : windows) {
         w->FNotifyClose = false;
         delete w->SubWindow();
     }

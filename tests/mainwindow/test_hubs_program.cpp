@@ -1,12 +1,15 @@
-// Two hubs in one run of the real program against simulated devices: a fault of one hub (broken
-// packets, a vanished link, a refused command) costs the other hub's windows nothing and is named by
-// its hub and port, the next start measures on the hub still there, and a window of the second hub
-// closed and opened again takes its channel.
+// Several hubs in one run of the real program against simulated devices: a fault of one hub (broken
+// packets, a vanished link, a refused command) costs the other hubs' windows and the joined table
+// nothing and is named by its hub and port, the next start measures on the hubs still there, a window
+// of the second hub closed and opened again takes its channel, sensors of one model are told apart,
+// and a hub plugged in during a run is listed once it stops.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
+#include <string_view>
 
 #include "Cp1251.h"
 #include "SimProgram.h"
@@ -141,10 +144,10 @@ QStringList ExportRows(const QString& path) {
 
 }  // namespace
 
-// The first of two hubs vanishes mid-run: the run stops with a box that names it, and the second
-// hub's windows keep every point, their export holding them all. The removal's question answered No,
-// the vanished hub goes with its window; the second hub's rows and windows move up to its new channels
-// and the next start measures into them.
+// The first of two hubs vanishes mid-run: it alone stops, with a box that names it, and the second
+// hub measures on until the stop, its windows keeping every point, their export holding them all. The
+// removal's question answered No, the vanished hub goes with its window; the second hub's rows and windows
+// move up to its new channels and the next start measures into them.
 TEST(HubsProgram, AVanishedHubCostsTheOtherNoPointAndTheNextStartMeasuresOnTheOther) {
     SimProgram program;
     const QByteArray vanishing =
@@ -162,6 +165,8 @@ TEST(HubsProgram, AVanishedHubCostsTheOtherNoPointAndTheNextStartMeasuresOnTheOt
                                                        "+0 state listed.json\n"
                                                        "+0 action acMeasureStart\n"
                                                        "+0 wait points TfmV647 50\n"
+                                                       "+0 wait box Ошибка получения\n"
+                                                       "+0 action acMeasureStop\n"
                                                        "+0 wait stopped\n"
                                                        "+0 state stopped.json\n"
                                                        "+0 export %1\n"
@@ -204,4 +209,259 @@ TEST(HubsProgram, AVanishedHubCostsTheOtherNoPointAndTheNextStartMeasuresOnTheOt
     EXPECT_GE(PointsOf(again, 0), 20);
     EXPECT_GE(PointsOf(again, 1), 20);
     EXPECT_EQ(ExportRows(after).size() - 1, PointsOf(again, 1));
+}
+
+namespace {
+
+// A counting sensor whose samples run from its own first value up, so that a value shows which sensor
+// it came from: one sample every 10 ms, written without decimals.
+QByteArray CountingFrom(int port, const char* model, int first) {
+    return QStringLiteral(
+               "[sensor]\nport = %1\nmodel = %2\nserial = %3\nwave = count\noffset = %4\ndecimals = 0\n"
+               "freq = 10000\nmin_freq = 10000\n")
+        .arg(port)
+        .arg(QLatin1String(model))
+        .arg(first, 8, 10, QLatin1Char('0'))
+        .arg(first)
+        .toLatin1();
+}
+
+// A hub of the given location id with a counting sensor of each model on its ports in turn, each
+// sensor's samples from (id - 4096) * 10000 + port * 1000 up: every sensor of the file counts from its
+// own, far from the others.
+struct tHub {
+    int id;
+    std::vector<const char*> models;
+    QByteArray Section() const {
+        QByteArray s = QStringLiteral("[device]\ntransport = ftdi\nid = %1\nkind = hub\nports = %2\n")
+                           .arg(id)
+                           .arg(models.size())
+                           .toLatin1();
+        for (size_t p = 0; p < models.size(); ++p)
+            s += CountingFrom(static_cast<int>(p), models[p], FirstValue(static_cast<int>(p)));
+        return s;
+    }
+    int FirstValue(int port) const { return (id - 4096) * 10000 + port * 1000; }
+};
+
+// A series of a window in a state file: its point count, first and last value, and the steps of its
+// count that are no step of one (gaps, doubles).
+struct tSeen {
+    int count = 0;
+    double first = 0, last = 0;
+    int broken = 0;
+};
+
+tSeen SeenOf(const QJsonObject& window) {
+    const QJsonObject line = LineOf(window);
+    return {line[QStringLiteral("count")].toInt(), line[QStringLiteral("first")][1].toDouble(),
+            line[QStringLiteral("last")][1].toDouble(),
+            line[QStringLiteral("gaps")].toInt() + line[QStringLiteral("doubles")].toInt()};
+}
+
+// The value column's title of a model's window in its export.
+QString TitleOf(const char* model) {
+    return QString::fromUtf8(std::string_view(model) == "F727" ? "t, °C" : "Напряжение U, В");
+}
+
+}  // namespace
+
+// Several hubs carrying sensors of one model measure together, and one hub fails in the middle of the
+// run: it sends broken packets, or it is pulled out. Every sensor is listed by its hub and port and its
+// window is captioned apart; every window plots its own sensor's samples alone and without a gap; the
+// failed hub stops alone with a box naming it, while the others go on and lose nothing. The joined
+// table of all windows (the main window's "Экспорт...") names each column of a shared title by its
+// sensor's row, port and hub, and holds every point of every window: the rows of windows sampling at
+// one pace but other instants joined, the rows after the failed hub's end with its cells empty. Its
+// fault mended (the hub plugged back in), the next start measures on every hub again.
+TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndAFailedHubCostsTheJoinedTableNothing) {
+    struct Case {
+        const char* name;
+        std::vector<tHub> hubs;
+        int failing;        // the hub that fails mid-run
+        bool pulled;        // pulled out (else it sends broken packets)
+        const char* model;  // the window class the waits count points of
+    };
+    const std::vector<Case> cases = {
+        {"two hubs, the first sends broken packets",
+         {{4097, {"F727"}}, {4098, {"F727"}}},
+         4097,
+         false,
+         "TfmF727"},
+        {"three hubs, the middle one sends broken packets",
+         {{4097, {"V647", "V647"}}, {4098, {"V647"}}, {4099, {"V647"}}},
+         4098,
+         false,
+         "TfmV647"},
+        {"three hubs of two models, the middle one pulled out and plugged back",
+         {{4097, {"F727", "V647"}}, {4098, {"F727", "V647"}}, {4099, {"F727"}}},
+         4098,
+         true,
+         "TfmF727"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        QByteArray devices;
+        QStringList expectedRows;
+        for (const tHub& hub : c.hubs) {
+            devices += hub.Section();
+            if (hub.id == c.failing) ASSERT_NO_FATAL_FAILURE(program.Write("back.txt", hub.Section()));
+            for (const char* model : hub.models)
+                expectedRows << QStringLiteral("%1 %2 +").arg(expectedRows.size()).arg(QLatin1String(model));
+        }
+        ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", devices));
+        const QString joined = program.Path("joined.txt");
+        const QString fail =
+            c.pulled ? QStringLiteral("unplug %1\n+0 wait box Ошибка получения").arg(c.failing)
+                     : QStringLiteral("fault %1 broken\n+0 wait box неверный формат").arg(c.failing);
+        const QString mend = c.pulled ? QStringLiteral("plug back.txt\n+0 wait idle")
+                                      : QStringLiteral("fault %1 none").arg(c.failing);
+        ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait listed\n"
+                                                           "+0 wait idle\n"
+                                                           "+0 state listed.json\n"
+                                                           "+0 action acMeasureStart\n"
+                                                           "+0 wait points %1 50\n"
+                                                           "+0 %2\n"
+                                                           "+0 state failed.json\n"
+                                                           "+1500 state later.json\n"
+                                                           "+0 action acMeasureStop\n"
+                                                           "+0 wait stopped\n"
+                                                           "+0 state stopped.json\n"
+                                                           "+0 file %3\n"
+                                                           "+0 action acMeasureTableExport\n"
+                                                           "+0 %4\n"
+                                                           "+0 action acMeasureStart\n"
+                                                           "+0 wait points %1 50\n"
+                                                           "+0 action acMeasureStop\n"
+                                                           "+0 wait stopped\n"
+                                                           "+0 state again.json\n"
+                                                           "+0 quit\n")
+                                                .arg(QLatin1String(c.model), fail, joined, mend)
+                                                .toUtf8()));
+        EXPECT_EQ(Rows(program.State("listed.json")), expectedRows);
+
+        // The box names the failed hub and its sensors, and says that the others measure on.
+        QString sensors;
+        for (const tHub& hub : c.hubs)
+            if (hub.id == c.failing)
+                for (size_t p = 0; p < hub.models.size(); ++p)
+                    sensors += QStringLiteral("%1%2 (порт %3)")
+                                   .arg(p == 0 ? "" : ", ")
+                                   .arg(QLatin1String(hub.models[p]))
+                                   .arg(p);
+        const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+        const QString why = c.pulled ? QStringLiteral("Ошибка получения данных от измерительного устройства.")
+                                     : QStringLiteral("Полученный пакет имеет неверный формат.");
+        EXPECT_EQ(boxes.count(why), 1) << boxes.toStdString();
+        EXPECT_TRUE(boxes.contains(why + QStringLiteral("\r\nИзмерительный блок %1: %2.\r\nИзмерения этого "
+                                                        "устройства остановлены, остальные устройства "
+                                                        "продолжают измерения.")
+                                             .arg(c.failing)
+                                             .arg(sensors)))
+            << boxes.toStdString();
+
+        const QJsonObject failed = program.State("failed.json"), later = program.State("later.json"),
+                          stopped = program.State("stopped.json"), again = program.State("again.json");
+        QStringList captions;
+        QStringList header{QStringLiteral("t, с")};
+        std::vector<tSeen> seen;
+        int channel = 0;
+        for (const tHub& hub : c.hubs)
+            for (size_t p = 0; p < hub.models.size(); ++p, ++channel) {
+                SCOPED_TRACE(channel);
+                const QJsonObject window = WindowOfTag(stopped, channel);
+                captions << window[QStringLiteral("caption")].toString();
+                // Its own sensor's samples alone, from the first on, none missing or twice.
+                const tSeen s = SeenOf(window);
+                EXPECT_EQ(s.first, hub.FirstValue(static_cast<int>(p)));
+                EXPECT_EQ(s.last, s.first + s.count - 1);
+                EXPECT_EQ(s.broken, 0);
+                if (hub.id == c.failing) {
+                    EXPECT_EQ(s.count, SeenOf(WindowOfTag(failed, channel)).count);
+                } else {
+                    EXPECT_GT(SeenOf(WindowOfTag(later, channel)).count,
+                              SeenOf(WindowOfTag(failed, channel)).count + 50);
+                }
+                seen.push_back(s);
+                // Every title is shared: each value column names its sensor.
+                header << QStringLiteral("%1 (№ %2 в списке, порт %3 измерительного блока %4)")
+                              .arg(TitleOf(hub.models[p]))
+                              .arg(channel)
+                              .arg(p)
+                              .arg(hub.id);
+                // The next run measures on every hub again.
+                const tSeen next = SeenOf(WindowOfTag(again, channel));
+                EXPECT_GE(next.count, 50);
+                EXPECT_EQ(next.broken, 0);
+            }
+        EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
+            << captions.join(u'|').toStdString();
+
+        // The joined table: the header tells the columns apart, and each column holds its window's
+        // points in order, every one of them.
+        const QStringList rows = ExportRows(joined);
+        EXPECT_FALSE(rows.isEmpty()) << boxes.toStdString();
+        EXPECT_EQ(rows.value(0).toStdString(), header.join(u'\t').toStdString());
+        std::vector<QStringList> columns(seen.size());
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            const QStringList fields = rows[r].split(u'\t');
+            EXPECT_EQ(fields.size(), static_cast<qsizetype>(seen.size()) + 1) << rows[r].toStdString();
+            for (size_t k = 0; k < seen.size() && k + 1 < static_cast<size_t>(fields.size()); ++k)
+                if (!fields[static_cast<qsizetype>(k) + 1].isEmpty())
+                    columns[k] << fields[static_cast<qsizetype>(k) + 1];
+        }
+        for (size_t k = 0; k < seen.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(columns[k].size(), seen[k].count);
+            if (columns[k].isEmpty()) continue;
+            EXPECT_EQ(columns[k].front().toDouble(), seen[k].first);
+            EXPECT_EQ(columns[k].back().toDouble(), seen[k].last);
+        }
+    }
+}
+
+// A third hub plugged in while two measure: the run goes on undisturbed, and once it has stopped the
+// new hub is listed behind the others, its sensor's window opened, with no point of the others' windows
+// lost; the next start measures on all three hubs.
+TEST(HubsProgram, AHubPluggedInDuringARunIsListedOnceTheRunStops) {
+    SimProgram program;
+    const tHub first{4097, {"F727", "V647"}}, second{4098, {"F727"}}, third{4099, {"F727"}};
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", first.Section() + second.Section()));
+    ASSERT_NO_FATAL_FAILURE(program.Write("third.txt", third.Section()));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF727 50\n"
+                    "+0 plug third.txt\n"
+                    "+500 state plugged.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 wait listed 4\n"
+                    "+0 wait idle\n"
+                    "+0 state listed.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF727 50\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state again.json\n"
+                    "+0 quit\n"));
+    EXPECT_TRUE(QString::fromUtf8(program.Read("boxes.txt")).isEmpty());
+    const QJsonObject plugged = program.State("plugged.json"), listed = program.State("listed.json");
+    EXPECT_EQ(Rows(plugged), QStringList({"0 F727 +", "1 V647 +", "2 F727 +"}));
+    EXPECT_EQ(Rows(listed), QStringList({"0 F727 +", "1 V647 +", "2 F727 +", "3 F727 +"}));
+    EXPECT_EQ(WindowOfTag(listed, 3)[QStringLiteral("caption")].toString(), QStringLiteral("3 : F727"));
+    EXPECT_EQ(ChannelOf(listed, 3), QStringLiteral("2:0"));
+    const QJsonObject stopped = program.State("stopped.json"), again = program.State("again.json");
+    for (int tag = 0; tag < 3; ++tag) {
+        SCOPED_TRACE(tag);
+        EXPECT_GT(PointsOf(stopped, tag), PointsOf(plugged, tag));
+        EXPECT_EQ(PointsOf(listed, tag), PointsOf(stopped, tag));
+    }
+    const tSeen added = SeenOf(WindowOfTag(again, 3));
+    EXPECT_GE(added.count, 50);
+    EXPECT_EQ(added.first, third.FirstValue(0));
+    EXPECT_EQ(added.broken, 0);
 }

@@ -151,31 +151,40 @@ TEST(ProgramMeasure, EveryWindowHoldsAllItsSensorSentInOrder) {
         }
 }
 
-// The hub disappears during the run: the measurement stops with the receive error's box, which says
-// that the direct sensor measuring beside it stopped too, and every window keeps what it had shown, the
-// hub's sensors' windows as well as the direct sensor's.
-TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
+// The hub disappears during the run: it alone stops, with the receive error's box, which names it and
+// its sensors and says that the direct sensor beside it measures on; the direct sensor's window grows on
+// until the stop, and every window keeps what it had shown, the hub's sensors' windows as well as the
+// direct sensor's.
+TEST(ProgramMeasure, AVanishedHubStopsAloneAndTheWindowsKeepTheirValues) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("fault = vanish\nvanish_after_ms = 1500\n")));
     sim::SimPtyHost pty(Direct());
     ASSERT_NO_FATAL_FAILURE(
         program.Run(kConnectAndStart + "+0 wait box Ошибка получения данных от измерительного устройства.\n"
+                                       "+0 state failed.json\n"
+                                       "+1000 state later.json\n"
+                                       "+0 action acMeasureStop\n"
                                        "+0 wait stopped\n"
                                        "+0 state stopped.json\n"
-                                       "+0 action acMeasureStop\n"
                                        "+0 quit\n",
                     QString::fromStdString(pty.SlavePath())));
-    // Every box is the receive error's, which names the hub and its sensors ("caption|flags|text" each).
+    // The one box is the receive error's, which names the hub and its sensors ("caption|flags|text").
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     const QString named = QStringLiteral(
         "|Ошибка получения данных от измерительного устройства.\r\nИзмерительный блок 4097: F727 (порт 0), "
-        "V647 (порт 1), F727 (порт 2).\r\nИзмерения остановлены.\n");
-    EXPECT_GE(boxes.count(named), 1) << boxes.toStdString();
-    EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), boxes.count(named)) << boxes.toStdString();
+        "V647 (порт 1), F727 (порт 2).\r\nИзмерения этого устройства остановлены, остальные устройства "
+        "продолжают измерения.\n");
+    EXPECT_EQ(boxes.count(named), 1) << boxes.toStdString();
+    EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 1) << boxes.toStdString();
     EXPECT_EQ(Rows(program.State("listed.json")), kRows);
-    // The stop had already come: the script's own stop finds the action disabled.
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 action acMeasureStop: disabled, not run"));
-    ExpectUnbroken(Lines(program.State("stopped.json")), {0, 1, 2, 4});
+    // The direct sensor measured on: the script's own stop took it down.
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 action acMeasureStop: done"));
+    const std::map<int, Line> failed = Lines(program.State("failed.json"));
+    const std::map<int, Line> stopped = Lines(program.State("stopped.json"));
+    ExpectUnbroken(stopped, {0, 1, 2, 4});
+    for (int channel : {0, 1, 2}) EXPECT_EQ(stopped.at(channel).count, failed.at(channel).count) << channel;
+    EXPECT_GT(Lines(program.State("later.json")).at(kDirectChannel).count,
+              failed.at(kDirectChannel).count + 50);
 }
 
 // The report of a measured experiment, end to end: an experiment with two of the hub's sensors is

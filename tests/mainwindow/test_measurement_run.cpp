@@ -426,9 +426,10 @@ TEST_F(RunFixture, TheDependencyWindowIsFedAfterEachParseByMode) {
     }
 }
 
-// A hub among two that falls silent fails its measurement; its notice stops the whole run, and the box
-// names the silent hub and says the other was stopped with it.
-TEST_F(RunFixture, ADevicesReceiveErrorStopsTheRunAndNamesTheDevice) {
+// A hub among two that falls silent fails its measurement: its notice takes it down alone, the box
+// naming it and saying the other measures on, whose window goes on taking its bytes; the same notice
+// again tells nothing more. Once the other hub fails too, none measures on: the run stops.
+TEST_F(RunFixture, ADevicesReceiveErrorTakesItDownAloneWhileAnotherMeasuresOn) {
     site.Devices = {bench.Open(SimHub("HUB4")), bench.Open(SimHub("HUB5"))};
     ASSERT_TRUE(site.Devices[0] && site.Devices[1]);
     tDevice& silent = *site.Devices[1];
@@ -440,12 +441,29 @@ TEST_F(RunFixture, ADevicesReceiveErrorStopsTheRunAndNamesTheDevice) {
     ASSERT_TRUE(silent.Failed());
 
     run.DeviceFailed(true, false);
+    EXPECT_TRUE(site.Measuring);
+    EXPECT_EQ(std::count(site.Events.begin(), site.Events.end(), "stop"), 0);
+    ASSERT_EQ(site.Warnings.size(), 1);
+    EXPECT_EQ(site.Warnings[0], LoadStr(10002) + QStringLiteral("\r\n") + silent.GetDisplayName() +
+                                    QStringLiteral("\r\nИзмерения этого устройства остановлены, остальные "
+                                                   "устройства продолжают измерения."));
+    const size_t before = w->Received.size();
+    TickUntil([&] { return w->Received.size() >= before + 20 && !run.StoppingAlone(&silent); });
+    EXPECT_GE(w->Received.size(), before + 20);
+    EXPECT_FALSE(silent.IsRunning());
+    run.DeviceFailed(true, false);
+    EXPECT_TRUE(site.Measuring);
+    EXPECT_EQ(site.Warnings.size(), 1);
+
+    bench.Host(0).SetFault(sim::Fault::Silent);
+    TickUntil([&] { return site.Devices[0]->Failed(); });
+    ASSERT_TRUE(site.Devices[0]->Failed());
+    run.DeviceFailed(true, false);
     EXPECT_FALSE(site.Measuring);
     EXPECT_EQ(std::count(site.Events.begin(), site.Events.end(), "stop"), 1);
     for (const auto& d : site.Devices) EXPECT_FALSE(d->IsRunning());
-    ASSERT_EQ(site.Warnings.size(), 1);
-    EXPECT_EQ(site.Warnings[0], LoadStr(10002) + QStringLiteral("\r\n") + silent.GetDisplayName() +
-                                    QStringLiteral("\r\nИзмерения остановлены."));
+    ASSERT_EQ(site.Warnings.size(), 2);
+    EXPECT_EQ(site.Warnings[1], LoadStr(10002) + QStringLiteral("\r\n") + site.Devices[0]->GetDisplayName());
 }
 
 namespace {
@@ -461,10 +479,11 @@ Events Only(const Events& events, std::initializer_list<std::string> kinds) {
 
 }  // namespace
 
-// Two hubs measure and one is pulled out: its link gone, its measurement fails and the notice stops
-// the whole run, the box naming the pulled hub. The removal pass then asks once; given up, the pulled
-// hub goes with its windows while the other keeps its channels, and measures on at the next start.
-TEST_F(RunFixture, AHubPulledOutOfTwoStopsTheRunAndTheRemovalDropsItAlone) {
+// Two hubs measure and one is pulled out: its link gone, its measurement fails and the notice takes it
+// down alone, the box naming the pulled hub, while the other measures on until the run's stop. The
+// removal pass then asks once; given up, the pulled hub goes with its windows while the other keeps its
+// channels, and measures on at the next start.
+TEST_F(RunFixture, AHubPulledOutOfTwoStopsAloneAndTheRemovalDropsItAlone) {
     site.Devices = {bench.Open(SimHub("HUB4")), bench.Open(SimHub("HUB5"))};
     ASSERT_TRUE(site.Devices[0] && site.Devices[1]);
     const std::shared_ptr<tDevice> stays = site.Devices[0];
@@ -480,10 +499,15 @@ TEST_F(RunFixture, AHubPulledOutOfTwoStopsTheRunAndTheRemovalDropsItAlone) {
     TickUntil([&] { return pulled.Failed(); });
     ASSERT_TRUE(pulled.Failed());
     run.DeviceFailed(true, false);
-    EXPECT_FALSE(site.Measuring);
+    EXPECT_TRUE(site.Measuring);
     ASSERT_EQ(site.Warnings.size(), 1);
     EXPECT_EQ(site.Warnings[0], LoadStr(10002) + QStringLiteral("\r\n") + pulledName +
-                                    QStringLiteral("\r\nИзмерения остановлены."));
+                                    QStringLiteral("\r\nИзмерения этого устройства остановлены, остальные "
+                                                   "устройства продолжают измерения."));
+    const size_t measured = kept->Received.size();
+    TickUntil([&] { return kept->Received.size() >= measured + 20; });
+    EXPECT_GE(kept->Received.size(), measured + 20);
+    site.StopRun();
 
     site.KeepData = false;
     site.Events.clear();

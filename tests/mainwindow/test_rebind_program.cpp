@@ -124,10 +124,11 @@ QStringList BoxTexts(const QJsonObject& state) {
 
 }  // namespace
 
-// One of two measuring hubs pulled out: the run stops on every device, and the box, really shown, says
-// so beside naming the pulled hub. Once it is answered a start measures again at once with the hub
-// that stayed (the pulled hub's rows cleared, as its refusal asks for the hub back otherwise).
-TEST(RebindProgram, AHubPulledOutOfTwoStopsTheRunAndTheBoxSaysSo) {
+// One of two measuring hubs pulled out: it alone stops, and the box, really shown, says that the other
+// measures on beside naming the pulled hub. Once it is answered and the run stopped, a start measures
+// again at once with the hub that stayed (the pulled hub's rows cleared, as its refusal asks for the
+// hub back otherwise).
+TEST(RebindProgram, AHubPulledOutOfTwoStopsAloneAndTheBoxSaysSo) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", TwoHubs()));
     program.AsAPerson = true;
@@ -142,6 +143,7 @@ TEST(RebindProgram, AHubPulledOutOfTwoStopsTheRunAndTheBoxSaysSo) {
                     "+0 wait box Ошибка получения данных\n"
                     "+0 state box.json\n"
                     "+0 press OK\n"
+                    "+0 action acMeasureStop\n"
                     "+0 wait stopped\n"
                     "+0 uncheck 2\n"
                     "+0 uncheck 3\n"
@@ -158,7 +160,7 @@ TEST(RebindProgram, AHubPulledOutOfTwoStopsTheRunAndTheBoxSaysSo) {
     EXPECT_EQ(boxes[0].toStdString(),
               "Ошибка получения данных от измерительного устройства.\r\n"
               "Измерительный блок 4098: F727 (порт 0), V647 (порт 1).\r\n"
-              "Измерения остановлены.")
+              "Измерения этого устройства остановлены, остальные устройства продолжают измерения.")
         << log;
     // The second run measures the hub that stayed, and nothing stands in its way.
     const QJsonObject again = program.State("again.json");
