@@ -155,7 +155,7 @@ void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringLis
         std::vector<const Tsp_XYDataSeries*> series;
         for (int s = 0; s < plot->SeriesCount(); ++s)
             if (const Tsp_XYDataSeries* ds = plot->Series(s)) series.push_back(ds);
-        QString header = plot->BottomAxis()->Caption();
+        QString header = dependency->GetAbscissaCaption();
         // The rows run to the shortest curve that holds points, the abscissa the first such curve's; a
         // curve whose sensor gave no value (its device taken down at once) keeps its column empty
         // rather than the others' points out of the table.

@@ -203,7 +203,14 @@ QString Tsp_Axis::ShownCaption() const {
 }
 
 QString Tsp_Axis::ShownCaptionOf(const QString& caption) {
-    return caption.isEmpty() ? QString() : ActiveStrOf(caption);
+    if (caption.isEmpty()) return QString();
+    // A caption written with no-break spaces for its blanks (the dependency window's range labels) is
+    // shown as the caption with blanks would be, its blanks kept unbreakable.
+    constexpr QChar kNoBreak(0xA0);
+    if (!caption.contains(kNoBreak)) return ActiveStrOf(caption);
+    QString blanks = caption;
+    const QString shown = ActiveStrOf(blanks.replace(kNoBreak, u' '));
+    return shown == blanks ? caption : QString(shown).replace(u' ', kNoBreak);
 }
 
 QString Tsp_Axis::ShownReadoutStart(const QString& start) {
