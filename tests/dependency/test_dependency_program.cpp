@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
 #include <map>
 
@@ -454,5 +455,86 @@ TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
         EXPECT_NEAR(curve[QStringLiteral("last")][1].toDouble(), first, 1e-3)
             << w[QStringLiteral("tag")].toInt();
         EXPECT_GT(std::fabs(lines[1][QStringLiteral("last")][1].toDouble() - first), 0.5);
+    }
+}
+
+namespace {
+
+constexpr QChar kNoBreak(0xA0);
+
+bool HasRussianLetters(const QString& text) {
+    return text.contains(QRegularExpression(QStringLiteral("[\u0400-\u04FF]")));
+}
+
+}  // namespace
+
+// Two force sensors of one model, on two hubs, against a mass sensor: each curve's range label, legend,
+// status entry and export column names its window ("1 : N747", "2 : N747"), as the windows' captions
+// do, where the two would otherwise read alike; the mass, the abscissa, keeps its title as it was. In
+// English the labels, legends and status line show the program's captions in English while the labels
+// keep the names as stored, and the export's header is byte for byte the Russian one.
+TEST(DependencyProgram, CurvesOfOneModelAreToldApartInEitherLanguage) {
+    const QByteArray devices =
+        "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 2\n"
+        "[sensor]\nport = 0\nmodel = Q947\nserial = 00000301\nwave = ramp\n" +
+        Counting(1, "N747") + "[device]\ntransport = ftdi\nid = 4102\nkind = hub\nports = 1\n" +
+        Counting(0, "N747");
+    const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
+    QByteArray russianHeader;
+    QStringList russianLabels;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Russian");
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings + (english ? "LanguageID=1033\r\n" : ""), devices));
+        if (english) ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", ReadFile(built + "/English.lng")));
+        ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
+                                                       "+0 check 0\n"
+                                                       "+0 check 1\n"
+                                                       "+0 check 2\n"
+                                                       "+0 wait idle\n"
+                                                       "+0 file 0\n"
+                                                       "+0 mode 4\n"
+                                                       "+0 action acMeasureStart\n"
+                                                       "+0 wait points fmPreProcessTpl 5\n") +
+                                            kStopStateAndExport));
+        const QJsonObject stopped = program.State("stopped.json");
+        const QJsonObject dependency = stopped[QStringLiteral("dependency")].toObject();
+        ASSERT_FALSE(dependency.isEmpty()) << program.Read("tarvel.log").toStdString();
+        EXPECT_EQ(stopped[QStringLiteral("menus")].toArray().first().toString(),
+                  english ? QStringLiteral("&File") : QStringLiteral("&Файл"));
+        const QByteArray file = program.Read("dependency.txt");
+        const QByteArray header = file.left(file.indexOf("\r\n"));
+        QStringList labels, shown;
+        for (const QJsonValue l : dependency[QStringLiteral("labels")].toArray()) labels << l.toString();
+        for (const QJsonValue l : dependency[QStringLiteral("shownLabels")].toArray()) shown << l.toString();
+        ASSERT_EQ(labels.size(), 2);
+        ASSERT_EQ(shown.size(), 2);
+        QStringList legends;
+        for (const QJsonValue c : dependency[QStringLiteral("curves")].toArray())
+            legends << c[QStringLiteral("shownLegend")].toString();
+        ASSERT_EQ(legends.size(), 2);
+        const QString status = dependency[QStringLiteral("status")].toString();
+        const QString text = QStringLiteral("labels: %1\nlegends: %2\nstatus: %3\nheader: %4")
+                                 .arg(shown.join(u'|'), legends.join(u'|'), status, cp1251::Decode(header));
+        for (const char* window : {"1 : N747", "2 : N747"}) {
+            const QString name = QString::fromLatin1(window).replace(u' ', kNoBreak);
+            EXPECT_EQ(shown.filter(name).size(), 1) << window << '\n' << text.toStdString();
+            EXPECT_EQ(legends.filter(name).size(), 1) << window << '\n' << text.toStdString();
+            EXPECT_TRUE(status.contains(name)) << window << '\n' << text.toStdString();
+        }
+        // The labels keep the names as stored, in either language.
+        for (const QString& label : labels)
+            EXPECT_TRUE(label.startsWith(QStringLiteral("F,\u00A0Н ( "))) << label.toStdString();
+        if (!english) {
+            EXPECT_EQ(cp1251::Decode(header).toStdString(),
+                      "m, г\tF,\u00A0Н\u00A0(1\u00A0:\u00A0N747)\tF,\u00A0Н\u00A0(2\u00A0:\u00A0N747)");
+            russianHeader = header;
+            russianLabels = labels;
+            continue;
+        }
+        EXPECT_EQ(header, russianHeader);
+        EXPECT_EQ(labels.size(), russianLabels.size());
+        for (const QString& t : shown + legends + QStringList{status})
+            EXPECT_FALSE(HasRussianLetters(t)) << text.toStdString();
     }
 }
