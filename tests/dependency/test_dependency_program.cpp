@@ -538,3 +538,41 @@ TEST(DependencyProgram, CurvesOfOneModelAreToldApartInEitherLanguage) {
             EXPECT_FALSE(HasRussianLetters(t)) << text.toStdString();
     }
 }
+
+// The angle sensor's window, an ordinate's, closed during the run: the force curve goes on taking
+// points, and the export holds every one of them, each paired with the abscissa's value of its moment,
+// the angle's cells empty past its last point.
+TEST(DependencyProgram, AnOrdinatesWindowClosedDuringTheRunCostsTheOthersNothing) {
+    SimProgram program;
+    const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
+                           Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
+    ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
+                                                   "+0 check 0\n"
+                                                   "+0 check 1\n"
+                                                   "+0 check 2\n"
+                                                   "+0 wait idle\n"
+                                                   "+0 file 0\n"
+                                                   "+0 mode 4\n"
+                                                   "+0 action acMeasureStart\n"
+                                                   "+0 wait points fmPreProcessTpl 10\n"
+                                                   "+0 click 2 ×\n"
+                                                   "+0 wait points fmPreProcessTpl 35\n") +
+                                        kStopStateAndExport));
+    const QJsonArray curves =
+        program.State("stopped.json")[QStringLiteral("dependency")][QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    const int force = curves[0][QStringLiteral("count")].toInt();
+    const int angle = curves[1][QStringLiteral("count")].toInt();
+    ASSERT_GE(angle, 3);
+    ASSERT_GT(force, angle + 5);
+    const QStringList lines =
+        QString::fromLatin1(program.Read("dependency.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), force + 1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(u'\t');
+        ASSERT_EQ(cells.size(), 3) << lines[i].toStdString();
+        EXPECT_NEAR(cells[1].toDouble(), cells[0].toDouble(), 1) << lines[i].toStdString();
+        EXPECT_EQ(cells[2].isEmpty(), i > angle) << lines[i].toStdString();
+    }
+}

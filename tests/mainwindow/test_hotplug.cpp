@@ -131,7 +131,9 @@ TEST_F(ExportFixture, ModesFourAndFiveTakeTheDependencyWindowsSeries) {
         if (mode == 0) {
             EXPECT_EQ(result, window);
         } else {
-            EXPECT_EQ(result, Lines({"U, В\ts0, A\ts1, A", "1.000\t1.000\t5.000", "2.000\t2.000\t2.500"}));
+            // A row per point of the longest curve, the shorter one's cells past its last point empty.
+            EXPECT_EQ(result, Lines({"U, В\ts0, A\ts1, A", "1.000\t1.000\t5.000", "2.000\t2.000\t2.500",
+                                     "3.000\t3.000\t"}));
         }
     }
     main->PreProcessWindow = nullptr;

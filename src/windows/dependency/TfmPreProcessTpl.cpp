@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "FormatFloat.h"
@@ -449,27 +448,29 @@ QStringList TfmPreProcessTpl::ExportLines() const {
     }
     QString header = bottom;
     std::vector<const Tsp_XYLine*> curves;
-    // The rows run to the shortest curve that holds points; a curve whose sensor gave no value (its
-    // device taken down at once) keeps its column empty rather than the others' points out of the file.
-    // The abscissa is the first such curve's.
-    int rows = INT_MAX;
-    const Tsp_XYLine* abscissa = nullptr;
+    // A row per point of the longest curve: the curves take their points together, the n-th of each of
+    // one moment, and a curve that took fewer (its sensor gave no value, or its window was closed
+    // during the run) keeps its cells past its last point empty rather than the others' points out of
+    // the file. The row's abscissa is that of the first curve holding the point.
+    int rows = 0;
     for (const TJvLabel* l : Labels()) {
         const QString name = LabelTitle(l);
         for (const Tsp_XYLine* curve : CurvesOf(l)) {
             header += u'\t' + QString::number(curves.size()) + u':' + name;
             curves.push_back(curve);
-            if (curve->Count() == 0) continue;
-            rows = std::min(rows, curve->Count());
-            if (!abscissa) abscissa = curve;
+            rows = std::max(rows, curve->Count());
         }
     }
     lines.append(header);
-    if (!abscissa) return lines;
     for (int i = 0; i < rows; ++i) {
-        QString row = F3(abscissa->X(i));
+        QString row;
         for (const Tsp_XYLine* curve : curves)
-            row += u'\t' + (curve->Count() > 0 ? F3(Denormalised(curve, curve->Y(i))) : QString());
+            if (i < curve->Count()) {
+                row = F3(curve->X(i));
+                break;
+            }
+        for (const Tsp_XYLine* curve : curves)
+            row += u'\t' + (i < curve->Count() ? F3(Denormalised(curve, curve->Y(i))) : QString());
         lines.append(row);
     }
     return lines;
