@@ -448,18 +448,28 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
     if (!dependency) return;
     auto* parts = dynamic_cast<tDependencyWindow*>(dependency);
     Tsp_XYLine* line0 = parts ? parts->FirstLine() : nullptr;
+    Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) delete label;
-    // The series that hold points are kept for the sources they plotted; the others go.
+    // The series that hold points are kept for the sources they plotted while the abscissa is the
+    // quantity of the source it was (or of a source gone with its device, come back): their points
+    // pair each source's values with the abscissa's. Against another abscissa they would stand for
+    // pairs never measured, and go; so do the series that hold none.
+    const bool chosen = abscissa >= 0 && abscissa < static_cast<int>(plots.size());
+    const bool sameAbscissa =
+        target && chosen && !target->BottomAxis()->Caption().isEmpty() &&
+        QuantityOf(plots[static_cast<size_t>(abscissa)]).Text == target->BottomAxis()->Caption() &&
+        (XYWindowA < 0 || IsGone(XYWindowA) || XYWindowA == SourceOf(plots[static_cast<size_t>(abscissa)]));
+    const int line0Source = line0 ? line0->Tag() : -1;
     std::vector<Tsp_XYLine*> held;
     for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>()) {
         if (line == line0) continue;
-        if (line0 && line->Plot() == line0->Plot() && line->Count() > 0)
+        if (sameAbscissa && line0 && line->Plot() == line0->Plot() && line->Count() > 0)
             held.push_back(line);
         else
             delete line;
     }
+    if (line0 && !sameAbscissa) line0->Clear();
     dependency->show();
-    Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
     QHBoxLayout* labelRow = parts ? parts->RangeLabelRow() : nullptr;
 
     int j = 0;
@@ -513,6 +523,8 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
         ++j;
         QColor colour = Qt::red;
         if (j == 1) {
+            // The first curve's points stay only for the source they are of.
+            if (line0 && src != line0Source && !IsGone(line0Source)) line0->Clear();
             if (line0) line0->SetTag(src);
         } else if (line0) {
             Tsp_XYLine* line = nullptr;
@@ -536,10 +548,12 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
         label->setPalette(pal);
     }
     for (Tsp_XYLine* line : held) delete line;
-    if (parts)
+    if (parts) {
         parts->ShowRangeLabels(abscissa >= 0 && abscissa < static_cast<int>(plots.size())
                                    ? OfferedCaptionOf(plots[static_cast<size_t>(abscissa)])
                                    : QString());
+        parts->CurvesSetUp();
+    }
 }
 
 void TfmMain::acMeasureSavePointUpdate(QAction* sender) {

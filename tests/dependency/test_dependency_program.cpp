@@ -576,3 +576,39 @@ TEST(DependencyProgram, AnOrdinatesWindowClosedDuringTheRunCostsTheOthersNothing
         EXPECT_EQ(cells[2].isEmpty(), i > angle) << lines[i].toStdString();
     }
 }
+
+// A run against the force sensor, then mode 5 chosen with the angle as the abscissa: the curves hold
+// none of the earlier run's points (pairs with the force, not the angle), their legends name the new
+// abscissa and each its own window, and the status line keeps no value of the earlier run.
+TEST(DependencyProgram, AnotherAbscissaChosenBetweenRunsLeavesNoStalePoints) {
+    SimProgram program;
+    const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
+                           Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n"
+                                        "+0 check 0\n"
+                                        "+0 check 1\n"
+                                        "+0 check 2\n"
+                                        "+0 wait idle\n"
+                                        "+0 file 0\n"
+                                        "+0 mode 4\n"
+                                        "+0 action acMeasureStart\n"
+                                        "+0 wait points fmPreProcessTpl 10\n"
+                                        "+0 action acMeasureStop\n"
+                                        "+0 wait stopped\n"
+                                        "+0 file 2\n"
+                                        "+0 mode 5\n"
+                                        "+0 state chosen.json\n"
+                                        "+0 quit\n"));
+    const QJsonObject dependency = program.State("chosen.json")[QStringLiteral("dependency")].toObject();
+    ASSERT_EQ(dependency[QStringLiteral("bottom")].toString(), QStringLiteral("a, °"));
+    const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    const char* const legends[] = {"Зависимость F(a)\u00A0(0\u00A0:\u00A0N747)",
+                                   "Зависимость F(a)\u00A0(1\u00A0:\u00A0Q747)"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(curves[i][QStringLiteral("count")].toInt(), 0) << i;
+        EXPECT_EQ(curves[i][QStringLiteral("legend")].toString().toStdString(), legends[i]);
+    }
+    EXPECT_EQ(dependency[QStringLiteral("status")].toString().toStdString(), "");
+}

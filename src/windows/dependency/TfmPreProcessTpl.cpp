@@ -352,6 +352,25 @@ void TfmPreProcessTpl::OnMeasureStart() {
     BeginPlotting(LineMarker0, StaticMarker0);
 }
 
+void TfmPreProcessTpl::CurvesSetUp() {
+    for (Tsp_LineMarker* m : {LineMarker0, StaticMarker0}) {
+        m->SetTag(0);
+        m->SetVisible(false);
+    }
+    for (Tsp_XYLine* line : PlottedLines()) {
+        if (Normalised()) {
+            if (const TJvLabel* l = LabelOf(line->Tag()))
+                line->SetLegend(CurveLegend(Plot0->BottomAxis(), KeptName(l), !l->Written(), LabelSuffix(l)));
+        } else {
+            const Tsp_Axis* left = Plot0->LeftAxis();
+            line->SetLegend(CurveLegend(Plot0->BottomAxis(), left->Caption(), !left->CaptionAsWritten()));
+        }
+    }
+    stb->clearMessage();
+    ShowLastValues();
+    Plot0->Invalidate();
+}
+
 void TfmPreProcessTpl::OnMeasureStop() {
     HoldPlot(false);
 }

@@ -36,6 +36,7 @@ public:
     QString GetSeriesCaption(const Tsp_XYDataSeries* series) const override;
     QString GetAbscissaCaption() const override;
     void ShowRangeLabels(const QString& abscissaSource = QString()) override;
+    void CurvesSetUp() override;
     double GetSeriesValue(const Tsp_XYDataSeries* series, int point) const override;
 
     // The first word of a caption, cut before its first comma ("U, В" gives "U").

@@ -48,6 +48,9 @@ public:
     // quantities share one). abscissaSource names the abscissa's window as its caption does
     // ("4 : F727"); empty leaves it as it was.
     virtual void ShowRangeLabels(const QString& abscissaSource = QString()) { (void)abscissaSource; }
+    // The curves set up anew for a chosen abscissa: their legends name what they plot now, the markers
+    // stand on none of the points they held, and the status line shows only what the curves hold.
+    virtual void CurvesSetUp() {}
 
     // What the exported table shows of a series of its plot: its caption, and a point's value in the
     // ordinate's own units (also while the window shows the ordinates normalised); and the abscissa's
