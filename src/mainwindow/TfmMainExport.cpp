@@ -196,6 +196,16 @@ QStringList TfmMain::MergedTable(QHash<QString, QString>* shownTitles) const {
     }
     QStringList result;
     MergeExportLists(&result, lists);
+    // In the one-against-another modes the titles are the dependency window's, shown as it shows them.
+    auto* dependency = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data());
+    const int mode = DataEntryMode();
+    if (shownTitles && dependency && dependency->MainPlot() && (mode == 4 || mode == 5)) {
+        shownTitles->insert(dependency->GetAbscissaCaption(), dependency->ShownAbscissaCaption());
+        const Tsp_XYPlot* plot = dependency->MainPlot();
+        for (int s = 0; s < plot->SeriesCount(); ++s)
+            if (const Tsp_XYDataSeries* ds = plot->Series(s))
+                shownTitles->insert(dependency->GetSeriesCaption(ds), dependency->ShownSeriesCaption(ds));
+    }
     return result;
 }
 

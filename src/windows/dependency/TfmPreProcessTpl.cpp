@@ -241,6 +241,17 @@ QString TfmPreProcessTpl::GetAbscissaCaption() const {
     return Plot0->BottomAxis()->Caption() + AbscissaSuffix();
 }
 
+QString TfmPreProcessTpl::ShownAbscissaCaption() const {
+    return Plot0->BottomAxis()->ShownCaption() + AbscissaSuffix();
+}
+
+QString TfmPreProcessTpl::ShownSeriesCaption(const Tsp_XYDataSeries* series) const {
+    if (!series) return QString();
+    if (!Normalised()) return Plot0->LeftAxis()->ShownCaption();
+    const TJvLabel* l = LabelOf(series->Tag());
+    return l ? NoBreak(ShownLabelName(l)) + LabelSuffix(l) : QString();
+}
+
 Tsp_XYLine* TfmPreProcessTpl::Line0() const {
     return firstLine_;
 }

@@ -35,6 +35,8 @@ public:
     void ShowLastValues() override;
     QString GetSeriesCaption(const Tsp_XYDataSeries* series) const override;
     QString GetAbscissaCaption() const override;
+    QString ShownSeriesCaption(const Tsp_XYDataSeries* series) const override;
+    QString ShownAbscissaCaption() const override;
     void ShowRangeLabels(const QString& abscissaSource = QString()) override;
     void CurvesSetUp() override;
     double GetSeriesValue(const Tsp_XYDataSeries* series, int point) const override;

@@ -24,6 +24,15 @@ QString tDependencyWindow::GetAbscissaCaption() const {
     return plot ? plot->BottomAxis()->Caption() : QString();
 }
 
+QString tDependencyWindow::ShownSeriesCaption(const Tsp_XYDataSeries* series) const {
+    return Tsp_Axis::ShownCaptionOf(GetSeriesCaption(series));
+}
+
+QString tDependencyWindow::ShownAbscissaCaption() const {
+    const Tsp_XYPlot* plot = MainPlot();
+    return plot ? plot->BottomAxis()->ShownCaption() : QString();
+}
+
 double tDependencyWindow::GetSeriesValue(const Tsp_XYDataSeries* series, int point) const {
     return series->Y(point);
 }

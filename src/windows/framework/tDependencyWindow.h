@@ -57,5 +57,9 @@ public:
     // title (the plot's bottom caption).
     virtual QString GetSeriesCaption(const Tsp_XYDataSeries* series) const;
     virtual QString GetAbscissaCaption() const;
+    // The same titles as a person reads them (the table dialog's): the program's own in the active
+    // language, a written one as written.
+    virtual QString ShownSeriesCaption(const Tsp_XYDataSeries* series) const;
+    virtual QString ShownAbscissaCaption() const;
     virtual double GetSeriesValue(const Tsp_XYDataSeries* series, int point) const;
 };
