@@ -496,8 +496,9 @@ public:
     // offered plots with the preset one selected (its choice disabled when fixed) and returns the item
     // chosen as the abscissa, or -1 when cancelled. Without it those modes fall back to mode 0.
     std::function<int(TfmMain* owner, const QStringList& items, int preset, bool fixed)> ShowDependencySetup;
-    // The range label of an ordinate plot: the quantity its window gives a dependency from it
-    // (TfmMeasureMDI::DependencyCaption) with no-break spaces for blanks, then " ( min .. max )".
+    // The range label's kept text of an ordinate plot: the quantity its window gives a dependency from
+    // it (TfmMeasureMDI::DependencyCaption) as stored, with no-break spaces for blanks, then
+    // " ( min .. max )". The label shows the name as a person reads it (TJvLabel::KeptText).
     static QString RangeLabelText(const Tsp_XYPlot* plot);
 
     // Measured-data tables: every measurement window's export list joined into one table, saved as

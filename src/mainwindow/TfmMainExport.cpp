@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -250,23 +249,26 @@ void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringLis
         std::vector<const Tsp_XYDataSeries*> series;
         for (int s = 0; s < plot->SeriesCount(); ++s)
             if (const Tsp_XYDataSeries* ds = plot->Series(s)) series.push_back(ds);
-        QString header = plot->BottomAxis()->Caption();
-        // The rows run to the shortest curve that holds points, the abscissa the first such curve's; a
-        // curve whose sensor gave no value (its device taken down at once) keeps its column empty
-        // rather than the others' points out of the table.
-        int rows = INT_MAX;
-        const Tsp_XYDataSeries* abscissa = nullptr;
+        QString header = dependency->GetAbscissaCaption();
+        // A row per point of the longest curve: the curves take their points together, the n-th of
+        // each of one moment, and a curve that took fewer (its sensor gave no value, or its window was
+        // closed during the run) keeps its cells past its last point empty rather than the others'
+        // points out of the table. The row's abscissa is that of the first curve holding the point.
+        int rows = 0;
         for (const Tsp_XYDataSeries* ds : series) {
             header += u'\t' + dependency->GetSeriesCaption(ds);
-            if (ds->Count() == 0) continue;
-            rows = std::min(rows, ds->Count());
-            if (!abscissa) abscissa = ds;
+            rows = std::max(rows, ds->Count());
         }
         result->append(header);
-        for (int j = 0; abscissa && j < rows; ++j) {
-            QString row = FormatFloat(QStringLiteral("0.000"), abscissa->X(j));
+        for (int j = 0; j < rows; ++j) {
+            QString row;
             for (const Tsp_XYDataSeries* ds : series)
-                row += u'\t' + (ds->Count() > 0
+                if (j < ds->Count()) {
+                    row = FormatFloat(QStringLiteral("0.000"), ds->X(j));
+                    break;
+                }
+            for (const Tsp_XYDataSeries* ds : series)
+                row += u'\t' + (j < ds->Count()
                                     ? FormatFloat(QStringLiteral("0.000"), dependency->GetSeriesValue(ds, j))
                                     : QString());
             result->append(row);
@@ -309,6 +311,16 @@ QStringList TfmMain::MergedTable(QHash<QString, QString>* shownTitles) const {
     }
     QStringList result;
     MergeExportLists(&result, lists);
+    // In the one-against-another modes the titles are the dependency window's, shown as it shows them.
+    auto* dependency = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data());
+    const int mode = DataEntryMode();
+    if (shownTitles && dependency && dependency->MainPlot() && (mode == 4 || mode == 5)) {
+        shownTitles->insert(dependency->GetAbscissaCaption(), dependency->ShownAbscissaCaption());
+        const Tsp_XYPlot* plot = dependency->MainPlot();
+        for (int s = 0; s < plot->SeriesCount(); ++s)
+            if (const Tsp_XYDataSeries* ds = plot->Series(s))
+                shownTitles->insert(dependency->GetSeriesCaption(ds), dependency->ShownSeriesCaption(ds));
+    }
     return result;
 }
 

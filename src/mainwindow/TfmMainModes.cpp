@@ -130,6 +130,23 @@ QString LabelQuantity(const QString& text) {
     return at < 0 ? text : text.left(at);
 }
 
+// A window's plot as the set-up dialog offers it: the window's caption ("4 : F727"), the two-channel
+// ion window's with the channel after its row ("4.1 : V047").
+QString OfferedCaption(const TfmMeasureMDI* w, int channel) {
+    QString caption = w->windowTitle();
+    if (w->GetModelCode() == QLatin1String("V047")) {
+        const int at = std::max<int>(0, caption.indexOf(u':') - 1);
+        caption.insert(at, u'.' + QString::number(channel));
+    }
+    return caption;
+}
+
+// The window a plot stands for as the set-up dialog offers it; empty for a plot gone.
+QString OfferedCaptionOf(Tsp_XYPlot* plot) {
+    TfmMeasureMDI* w = plot ? WindowOf(plot) : nullptr;
+    return w ? OfferedCaption(w, plot == w->ChannelPlot(1) ? 1 : 0) : QString();
+}
+
 // The plots offered as the abscissa, in window and component order, with their items: those of the
 // open windows (a closing window's plot goes with it). The syringe window's plot is always the
 // abscissa: preset and fixed.
@@ -146,12 +163,7 @@ std::vector<QPointer<Tsp_XYPlot>> OfferedPlots(const std::vector<TfmMeasureMDI*>
             Tsp_XYPlot* plot = w->ChannelPlot(channel);
             if (!plot) continue;
             const QString axis = QStringLiteral(" (") + QuantityOf(plot).Shown + u')';
-            QString caption = w->windowTitle();
-            if (bothChannels) {
-                const int at = std::max<int>(0, caption.indexOf(u':') - 1);
-                caption.insert(at, u'.' + QString::number(channel));
-            }
-            if (items) items->append(caption + axis);
+            if (items) items->append(OfferedCaption(w, channel) + axis);
             plots.emplace_back(plot);
             if (code == QLatin1String("G647")) {
                 if (preset) *preset = static_cast<int>(plots.size()) - 1;
@@ -362,8 +374,8 @@ bool TfmMain::FollowDependencySources(const std::vector<QPointer<Tsp_XYPlot>>& p
     for (const TJvLabel* label : labels)
         if (IsGone(label->Tag())) goneNumber = std::max(goneNumber, label->Tag() >> 8);
     std::map<int, int> moved;
-    for (const TJvLabel* label : labels) {
-        const QString quantity = LabelQuantity(label->text());
+    for (TJvLabel* label : labels) {
+        const QString quantity = LabelQuantity(label->KeptText());
         auto same = [&](size_t i) {
             QString name = captions[i];
             name.replace(u' ', QChar(0xA0));
@@ -372,6 +384,9 @@ bool TfmMain::FollowDependencySources(const std::vector<QPointer<Tsp_XYPlot>>& p
         const int at = find(same, label->Tag(), true);
         if (at >= 0) {
             used[static_cast<size_t>(at)] = true;
+            // The curve is named by the window it follows now.
+            label->SetKept(label->KeptText(), label->ShownName(), label->Written(),
+                           OfferedCaptionOf(plots[static_cast<size_t>(at)]));
             if (sources[static_cast<size_t>(at)] != label->Tag())
                 moved[label->Tag()] = sources[static_cast<size_t>(at)];
         } else if (!IsGone(label->Tag())) {
@@ -386,6 +401,7 @@ bool TfmMain::FollowDependencySources(const std::vector<QPointer<Tsp_XYPlot>>& p
             label->setObjectName(QStringLiteral("JvLabel%1").arg(it->second));
         }
     if (!labels.isEmpty()) XYWindowB = -10;
+    parts->ShowRangeLabels(OfferedCaptionOf(plots[static_cast<size_t>(a)]));
     return true;
 }
 
@@ -410,11 +426,21 @@ void TfmMain::DropDependencySources(int base, int count) {
         moved[label->Tag()] = follow(label->Tag());
     for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
         if (const auto it = moved.find(line->Tag()); it != moved.end()) line->SetTag(it->second);
+    // A curve whose window moved up the list is named by the window's new caption; one whose sensor
+    // went keeps the name it had.
+    auto captionOf = [this](int source) {
+        TfmMeasureMDI* w = source >= 0 && !IsGone(source) ? FindMeasureWindow(static_cast<uint8_t>(source & 0xFF))
+                                                          : nullptr;
+        return w ? OfferedCaption(w, (source >> 8) & 1) : QString();
+    };
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) {
         const int source = moved[label->Tag()];
         label->SetTag(source);
         label->setObjectName(QStringLiteral("JvLabel%1").arg(source));
+        if (const QString caption = captionOf(source); !caption.isEmpty())
+            label->SetKept(label->KeptText(), label->ShownName(), label->Written(), caption);
     }
+    if (auto* parts = dynamic_cast<tDependencyWindow*>(dependency)) parts->ShowRangeLabels(captionOf(XYWindowA));
 }
 
 void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plots, int abscissa) {
@@ -422,18 +448,28 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
     if (!dependency) return;
     auto* parts = dynamic_cast<tDependencyWindow*>(dependency);
     Tsp_XYLine* line0 = parts ? parts->FirstLine() : nullptr;
+    Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) delete label;
-    // The series that hold points are kept for the sources they plotted; the others go.
+    // The series that hold points are kept for the sources they plotted while the abscissa is the
+    // quantity of the source it was (or of a source gone with its device, come back): their points
+    // pair each source's values with the abscissa's. Against another abscissa they would stand for
+    // pairs never measured, and go; so do the series that hold none.
+    const bool chosen = abscissa >= 0 && abscissa < static_cast<int>(plots.size());
+    const bool sameAbscissa =
+        target && chosen && !target->BottomAxis()->Caption().isEmpty() &&
+        QuantityOf(plots[static_cast<size_t>(abscissa)]).Text == target->BottomAxis()->Caption() &&
+        (XYWindowA < 0 || IsGone(XYWindowA) || XYWindowA == SourceOf(plots[static_cast<size_t>(abscissa)]));
+    const int line0Source = line0 ? line0->Tag() : -1;
     std::vector<Tsp_XYLine*> held;
     for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>()) {
         if (line == line0) continue;
-        if (line0 && line->Plot() == line0->Plot() && line->Count() > 0)
+        if (sameAbscissa && line0 && line->Plot() == line0->Plot() && line->Count() > 0)
             held.push_back(line);
         else
             delete line;
     }
+    if (line0 && !sameAbscissa) line0->Clear();
     dependency->show();
-    Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
     QHBoxLayout* labelRow = parts ? parts->RangeLabelRow() : nullptr;
 
     int j = 0;
@@ -461,7 +497,13 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
         auto* label = new TJvLabel(dependency);
         label->setObjectName(QStringLiteral("JvLabel%1").arg(src));
         label->SetTag(src);
-        label->setText(RangeLabelText(plot));
+        // The label keeps the quantity's name as stored and its range; the window shows the name as
+        // a person reads it, told apart from another curve's of the same name by its window.
+        const TfmMeasureMDI::tQuantityCaption quantity = QuantityOf(plot);
+        const QString kept = RangeLabelText(plot);
+        label->SetKept(kept, QString(quantity.Shown).replace(u' ', QChar(0xA0)), quantity.Written,
+                       OfferedCaption(win, second ? 1 : 0));
+        label->setText(kept);
         label->SetAngle(90);
         QFont font = label->font();
         font.setBold(true);
@@ -481,6 +523,8 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
         ++j;
         QColor colour = Qt::red;
         if (j == 1) {
+            // The first curve's points stay only for the source they are of.
+            if (line0 && src != line0Source && !IsGone(line0Source)) line0->Clear();
             if (line0) line0->SetTag(src);
         } else if (line0) {
             Tsp_XYLine* line = nullptr;
@@ -504,6 +548,12 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
         label->setPalette(pal);
     }
     for (Tsp_XYLine* line : held) delete line;
+    if (parts) {
+        parts->ShowRangeLabels(abscissa >= 0 && abscissa < static_cast<int>(plots.size())
+                                   ? OfferedCaptionOf(plots[static_cast<size_t>(abscissa)])
+                                   : QString());
+        parts->CurvesSetUp();
+    }
 }
 
 void TfmMain::acMeasureSavePointUpdate(QAction* sender) {

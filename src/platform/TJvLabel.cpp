@@ -8,6 +8,13 @@ void TJvLabel::SetAngle(int degrees) {
     update();
 }
 
+void TJvLabel::SetKept(const QString& kept, const QString& shownName, bool written, const QString& source) {
+    kept_ = kept;
+    shown_name_ = shownName;
+    written_ = written;
+    source_ = source;
+}
+
 static bool Upright(int angle) {
     return angle == 90 || angle == 270;
 }

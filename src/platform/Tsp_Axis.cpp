@@ -202,8 +202,31 @@ QString Tsp_Axis::ShownCaption() const {
     return shown_caption_;
 }
 
+namespace {
+
+// The program's own caption in the active language; one the string table has not as a whole, but as
+// a name and a number after a blank ("Датчик 2"), the name so and the number as it is.
+QString ShownOwnCaption(const QString& caption) {
+    const QString shown = ActiveStrOf(caption);
+    if (shown != caption) return shown;
+    const qsizetype blank = caption.lastIndexOf(u' ');
+    if (blank <= 0 || blank + 1 >= caption.size()) return caption;
+    for (qsizetype i = blank + 1; i < caption.size(); ++i)
+        if (!caption[i].isDigit()) return caption;
+    return ActiveStrOf(caption.left(blank)) + caption.mid(blank);
+}
+
+}  // namespace
+
 QString Tsp_Axis::ShownCaptionOf(const QString& caption) {
-    return caption.isEmpty() ? QString() : ActiveStrOf(caption);
+    if (caption.isEmpty()) return QString();
+    // A caption written with no-break spaces for its blanks (the dependency window's range labels) is
+    // shown as the caption with blanks would be, its blanks kept unbreakable.
+    constexpr QChar kNoBreak(0xA0);
+    if (!caption.contains(kNoBreak)) return ShownOwnCaption(caption);
+    QString blanks = caption;
+    const QString shown = ShownOwnCaption(blanks.replace(kNoBreak, u' '));
+    return shown == blanks ? caption : QString(shown).replace(u' ', kNoBreak);
 }
 
 QString Tsp_Axis::ShownReadoutStart(const QString& start) {

@@ -52,7 +52,9 @@ public:
     // The caption a person reads on the plot and in the readouts that quote it: the program's own in the
     // active language where the string table has it, a written one as it is.
     QString ShownCaption() const;
-    // A caption as an axis would show it; a readout's start that quotes one ("ax, м/с^2 = ") with the
+    // A caption as an axis would show it (one with no-break spaces for blanks as the same caption with
+    // blanks, its blanks kept no-break; a numbered one, "Датчик 2", as its name with the number after
+    // it); a readout's start that quotes one ("ax, м/с^2 = ") with the
     // caption so.
     static QString ShownCaptionOf(const QString& caption);
     static QString ShownReadoutStart(const QString& start);

@@ -15,6 +15,7 @@
 #include "TfmBX.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmPreProcessTpl.h"
+#include "TJvLabel.h"
 #include "TfmTT.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
@@ -180,4 +181,48 @@ TEST(DependencyEnglish, TheInductionAndTwoTemperatureWindowsKeepTheirRussianInTh
                  "r, мм = ", "\tB, мТл = ", "Зависимость",
                  "Экспортировать график в текстовый файл|Экспортировать изображение в графический файл",
                  "  t, с="});
+}
+
+// The range labels as the main window sets them up: each keeps its name as stored and its range, and
+// shows the name in the language in use, switched with it; a name a device wrote shows as written. What
+// the window reads back (the export's titles, the values) is the stored name's in either language.
+TEST(DependencyEnglish, TheRangeLabelsShowTheirNamesInTheLanguageInUse) {
+    TfmPreProcessTpl w(nullptr);
+    w.Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
+    w.Plot0->LeftAxis()->SetNoTicksLabel(true);
+    const struct {
+        const char* kept;
+        bool written;
+        const char* russian;
+        const char* english;
+    } cases[] = {{"U,\u00A0В ( 0 .. 5 )", false, "U,\u00A0В ( 0 .. 5 )", "U,\u00A0V ( 0 .. 5 )"},
+                 {"Температура,\u00A0°С ( 20 .. 30 )", false, "Температура,\u00A0°С ( 20 .. 30 )",
+                  "Temperature,\u00A0°C ( 20 .. 30 )"},
+                 {"P,\u00A0кПа ( 90 .. 110 )", true, "P,\u00A0кПа ( 90 .. 110 )", "P,\u00A0кПа ( 90 .. 110 )"}};
+    std::vector<TJvLabel*> labels;
+    for (const auto& c : cases) {
+        auto* label = new TJvLabel(&w);
+        label->SetTag(static_cast<int>(labels.size()) + 1);
+        const QString kept = QString::fromUtf8(c.kept);
+        label->SetKept(kept, kept.section(QStringLiteral(" ( "), 0, 0), c.written, QString());
+        labels.push_back(label);
+    }
+    w.ShowRangeLabels();
+    const auto expect = [&](bool english) {
+        for (size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(cases[i].kept);
+            EXPECT_EQ(labels[i]->text().toStdString(), english ? cases[i].english : cases[i].russian);
+            EXPECT_EQ(labels[i]->KeptText().toStdString(), cases[i].kept);
+        }
+        Tsp_XYLine line(nullptr);
+        line.SetTag(1);
+        EXPECT_EQ(w.GetSeriesCaption(&line).toStdString(), "U,\u00A0В");
+    };
+    expect(false);
+    {
+        EnglishMode english;
+        ASSERT_TRUE(english.Active());
+        expect(true);
+    }
+    expect(false);
 }

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
 #include <map>
 
@@ -455,4 +456,159 @@ TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
             << w[QStringLiteral("tag")].toInt();
         EXPECT_GT(std::fabs(lines[1][QStringLiteral("last")][1].toDouble() - first), 0.5);
     }
+}
+
+namespace {
+
+constexpr QChar kNoBreak(0xA0);
+
+bool HasRussianLetters(const QString& text) {
+    return text.contains(QRegularExpression(QStringLiteral("[\u0400-\u04FF]")));
+}
+
+}  // namespace
+
+// Two force sensors of one model, on two hubs, against a mass sensor: each curve's range label, legend,
+// status entry and export column names its window ("1 : N747", "2 : N747"), as the windows' captions
+// do, where the two would otherwise read alike; the mass, the abscissa, keeps its title as it was. In
+// English the labels, legends and status line show the program's captions in English while the labels
+// keep the names as stored, and the export's header is byte for byte the Russian one.
+TEST(DependencyProgram, CurvesOfOneModelAreToldApartInEitherLanguage) {
+    const QByteArray devices =
+        "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 2\n"
+        "[sensor]\nport = 0\nmodel = Q947\nserial = 00000301\nwave = ramp\n" +
+        Counting(1, "N747") + "[device]\ntransport = ftdi\nid = 4102\nkind = hub\nports = 1\n" +
+        Counting(0, "N747");
+    const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
+    QByteArray russianHeader;
+    QStringList russianLabels;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Russian");
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings + (english ? "LanguageID=1033\r\n" : ""), devices));
+        if (english) ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", ReadFile(built + "/English.lng")));
+        ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
+                                                       "+0 check 0\n"
+                                                       "+0 check 1\n"
+                                                       "+0 check 2\n"
+                                                       "+0 wait idle\n"
+                                                       "+0 file 0\n"
+                                                       "+0 mode 4\n"
+                                                       "+0 action acMeasureStart\n"
+                                                       "+0 wait points fmPreProcessTpl 5\n") +
+                                            kStopStateAndExport));
+        const QJsonObject stopped = program.State("stopped.json");
+        const QJsonObject dependency = stopped[QStringLiteral("dependency")].toObject();
+        ASSERT_FALSE(dependency.isEmpty()) << program.Read("tarvel.log").toStdString();
+        EXPECT_EQ(stopped[QStringLiteral("menus")].toArray().first().toString(),
+                  english ? QStringLiteral("&File") : QStringLiteral("&Файл"));
+        const QByteArray file = program.Read("dependency.txt");
+        const QByteArray header = file.left(file.indexOf("\r\n"));
+        QStringList labels, shown;
+        for (const QJsonValue l : dependency[QStringLiteral("labels")].toArray()) labels << l.toString();
+        for (const QJsonValue l : dependency[QStringLiteral("shownLabels")].toArray()) shown << l.toString();
+        ASSERT_EQ(labels.size(), 2);
+        ASSERT_EQ(shown.size(), 2);
+        QStringList legends;
+        for (const QJsonValue c : dependency[QStringLiteral("curves")].toArray())
+            legends << c[QStringLiteral("shownLegend")].toString();
+        ASSERT_EQ(legends.size(), 2);
+        const QString status = dependency[QStringLiteral("status")].toString();
+        const QString text = QStringLiteral("labels: %1\nlegends: %2\nstatus: %3\nheader: %4")
+                                 .arg(shown.join(u'|'), legends.join(u'|'), status, cp1251::Decode(header));
+        for (const char* window : {"1 : N747", "2 : N747"}) {
+            const QString name = QString::fromLatin1(window).replace(u' ', kNoBreak);
+            EXPECT_EQ(shown.filter(name).size(), 1) << window << '\n' << text.toStdString();
+            EXPECT_EQ(legends.filter(name).size(), 1) << window << '\n' << text.toStdString();
+            EXPECT_TRUE(status.contains(name)) << window << '\n' << text.toStdString();
+        }
+        // The labels keep the names as stored, in either language.
+        for (const QString& label : labels)
+            EXPECT_TRUE(label.startsWith(QStringLiteral("F,\u00A0Н ( "))) << label.toStdString();
+        if (!english) {
+            EXPECT_EQ(cp1251::Decode(header).toStdString(),
+                      "m, г\tF,\u00A0Н\u00A0(1\u00A0:\u00A0N747)\tF,\u00A0Н\u00A0(2\u00A0:\u00A0N747)");
+            russianHeader = header;
+            russianLabels = labels;
+            continue;
+        }
+        EXPECT_EQ(header, russianHeader);
+        EXPECT_EQ(labels.size(), russianLabels.size());
+        for (const QString& t : shown + legends + QStringList{status})
+            EXPECT_FALSE(HasRussianLetters(t)) << text.toStdString();
+    }
+}
+
+// The angle sensor's window, an ordinate's, closed during the run: the force curve goes on taking
+// points, and the export holds every one of them, each paired with the abscissa's value of its moment,
+// the angle's cells empty past its last point.
+TEST(DependencyProgram, AnOrdinatesWindowClosedDuringTheRunCostsTheOthersNothing) {
+    SimProgram program;
+    const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
+                           Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
+    ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
+                                                   "+0 check 0\n"
+                                                   "+0 check 1\n"
+                                                   "+0 check 2\n"
+                                                   "+0 wait idle\n"
+                                                   "+0 file 0\n"
+                                                   "+0 mode 4\n"
+                                                   "+0 action acMeasureStart\n"
+                                                   "+0 wait points fmPreProcessTpl 10\n"
+                                                   "+0 click 2 ×\n"
+                                                   "+0 wait points fmPreProcessTpl 35\n") +
+                                        kStopStateAndExport));
+    const QJsonArray curves =
+        program.State("stopped.json")[QStringLiteral("dependency")][QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    const int force = curves[0][QStringLiteral("count")].toInt();
+    const int angle = curves[1][QStringLiteral("count")].toInt();
+    ASSERT_GE(angle, 3);
+    ASSERT_GT(force, angle + 5);
+    const QStringList lines =
+        QString::fromLatin1(program.Read("dependency.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), force + 1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(u'\t');
+        ASSERT_EQ(cells.size(), 3) << lines[i].toStdString();
+        EXPECT_NEAR(cells[1].toDouble(), cells[0].toDouble(), 1) << lines[i].toStdString();
+        EXPECT_EQ(cells[2].isEmpty(), i > angle) << lines[i].toStdString();
+    }
+}
+
+// A run against the force sensor, then mode 5 chosen with the angle as the abscissa: the curves hold
+// none of the earlier run's points (pairs with the force, not the angle), their legends name the new
+// abscissa and each its own window, and the status line keeps no value of the earlier run.
+TEST(DependencyProgram, AnotherAbscissaChosenBetweenRunsLeavesNoStalePoints) {
+    SimProgram program;
+    const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
+                           Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n"
+                                        "+0 check 0\n"
+                                        "+0 check 1\n"
+                                        "+0 check 2\n"
+                                        "+0 wait idle\n"
+                                        "+0 file 0\n"
+                                        "+0 mode 4\n"
+                                        "+0 action acMeasureStart\n"
+                                        "+0 wait points fmPreProcessTpl 10\n"
+                                        "+0 action acMeasureStop\n"
+                                        "+0 wait stopped\n"
+                                        "+0 file 2\n"
+                                        "+0 mode 5\n"
+                                        "+0 state chosen.json\n"
+                                        "+0 quit\n"));
+    const QJsonObject dependency = program.State("chosen.json")[QStringLiteral("dependency")].toObject();
+    ASSERT_EQ(dependency[QStringLiteral("bottom")].toString(), QStringLiteral("a, °"));
+    const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    const char* const legends[] = {"Зависимость F(a)\u00A0(0\u00A0:\u00A0N747)",
+                                   "Зависимость F(a)\u00A0(1\u00A0:\u00A0Q747)"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(curves[i][QStringLiteral("count")].toInt(), 0) << i;
+        EXPECT_EQ(curves[i][QStringLiteral("legend")].toString().toStdString(), legends[i]);
+    }
+    EXPECT_EQ(dependency[QStringLiteral("status")].toString().toStdString(), "");
 }

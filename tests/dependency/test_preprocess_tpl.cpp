@@ -114,7 +114,8 @@ TEST_F(Tpl, EqualDistancesMarkTheEarlierPointAndTheLegendShowsTheReadout) {
     EXPECT_EQ(line0->Legend(), QStringLiteral("U, В=40.000    dt, с=2.000"));
 }
 
-TEST_F(Tpl, NormalisedExportStopsAtTheShortestCurve) {
+// A row per point of the longest curve; the shorter curve's cells past its last point stay empty.
+TEST_F(Tpl, NormalisedExportRunsToTheLongestCurve) {
     w.Plot0->BottomAxis()->SetCaption(QStringLiteral("T, °C"));
     Tsp_XYLine* a = Curve(Line("Line0"), 0, QStringLiteral("m, г"), QStringLiteral(" ( 0 .. 200 )"));
     Tsp_XYLine* b = Curve(Line("Line1"), 257, QStringLiteral("p"), QStringLiteral(" ( 10 .. 20 )"));
@@ -126,7 +127,8 @@ TEST_F(Tpl, NormalisedExportStopsAtTheShortestCurve) {
     const QStringList lines = w.ExportLines();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("T, °C\t0:m,\u00A0г\t1:p"),
                                   QStringLiteral("1.000\t100.000\t10.000"),
-                                  QStringLiteral("2.000\t200.000\t15.000")}));
+                                  QStringLiteral("2.000\t200.000\t15.000"),
+                                  QStringLiteral("3.000\t0.000\t")}));
     w.ShowLastValues();
     EXPECT_EQ(w.State()[QStringLiteral("status")].toString(),
               QStringLiteral("T, °C=3.000 m,\u00A0г=0.000 p=15.000"));

@@ -15,7 +15,9 @@
 #include "ComponentUSB.h"
 #include "EnglishMode.h"
 #include "HubTestSupport.h"
+#include "TJvLabel.h"
 #include "TableDialog.h"
+#include "TfmPreProcessTpl.h"
 #include "TfmMeasureMDI.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
@@ -162,7 +164,9 @@ TEST_F(ExportFixture, ModesFourAndFiveTakeTheDependencyWindowsSeries) {
         if (mode == 0) {
             EXPECT_EQ(result, window);
         } else {
-            EXPECT_EQ(result, Lines({"U, В\ts0, A\ts1, A", "1.000\t1.000\t5.000", "2.000\t2.000\t2.500"}));
+            // A row per point of the longest curve, the shorter one's cells past its last point empty.
+            EXPECT_EQ(result, Lines({"U, В\ts0, A\ts1, A", "1.000\t1.000\t5.000", "2.000\t2.000\t2.500",
+                                     "3.000\t3.000\t"}));
         }
     }
     main->PreProcessWindow = nullptr;
@@ -236,6 +240,41 @@ TEST_F(ExportFixture, ColumnsOfOneTitleNameTheirSensorsByRowPortAndHub) {
         w->FNotifyClose = false;
         delete w->SubWindow();
     }
+}
+
+// In English mode the "Таблица" dialog of the one-against-another modes shows the dependency window's
+// column titles as its labels show them: the program's captions in English, two of one name told apart
+// by their windows; the joined lines the export writes keep the titles as the program writes them.
+TEST_F(ExportFixture, TheDependencyColumnsShowTheirTitlesAsTheWindowDoes) {
+    EnglishMode english;
+    ASSERT_TRUE(english.Active());
+    auto* window = new LinesWindow(main.get());
+    window->Lines = Lines({"t, с\tF, Н", "0\t1"});
+    TfmPreProcessTpl dependency(nullptr);
+    dependency.Plot0->BottomAxis()->SetCaption(QStringLiteral("F, Н"));
+    dependency.Plot0->LeftAxis()->SetNoTicksLabel(true);
+    for (int source : {1, 2}) {
+        auto* label = new TJvLabel(&dependency);
+        label->SetTag(source);
+        label->SetKept(QStringLiteral("F,\u00A0Н ( 0 .. 100 )"), QStringLiteral("F,\u00A0N"), false,
+                       QStringLiteral("%1 : N747").arg(source));
+        auto* line = dependency.findChild<Tsp_XYLine*>(QStringLiteral("Line%1").arg(source - 1));
+        ASSERT_NE(line, nullptr);
+        line->SetTag(source);
+        line->AddXY(1, 50);
+    }
+    dependency.ShowRangeLabels(QStringLiteral("0 : N747"));
+    main->PreProcessWindow = &dependency;
+    main->cbMode->setCurrentIndex(4);
+    const QStringList titles = TableDialogTitles([&] { main->acMeasureTableExecute(); });
+    EXPECT_EQ(titles.join(u'|').toStdString(),
+              "F, N (0 : N747)|F,\u00A0N\u00A0(1\u00A0:\u00A0N747)|F,\u00A0N\u00A0(2\u00A0:\u00A0N747)");
+    EXPECT_EQ(main->MergedTable().value(0).toStdString(),
+              "F, Н (0 : N747)\tF,\u00A0Н\u00A0(1\u00A0:\u00A0N747)\tF,\u00A0Н\u00A0(2\u00A0:\u00A0N747)");
+    main->PreProcessWindow = nullptr;
+    main->cbMode->setCurrentIndex(0);
+    window->FNotifyClose = false;
+    delete window->SubWindow();
 }
 
 TEST_F(ExportFixture, NothingToExportIsSaid) {

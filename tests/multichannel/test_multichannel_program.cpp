@@ -4,6 +4,7 @@
 // channel.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -93,4 +94,42 @@ TEST(MultichannelProgram, HubWindowsDiscoverMeasureAndApplySettings) {
     EXPECT_DOUBLE_EQ(after[8][QStringLiteral("max")].toDouble(), 40);
     EXPECT_NEAR(after[0][QStringLiteral("max")].toDouble(), 19.6, 1e-9);
     EXPECT_EQ(applied[QStringLiteral("current")].toInt(), 8);
+}
+
+// LD49 behind a hub of four ports names two channels: the other two ports' sensors go by the program's
+// own "Датчик 2" and "Датчик 3" in the channel list and the readouts, which in English read "Sensor 2"
+// and "Sensor 3"; the window's state keeps the names as the program writes them.
+TEST(MultichannelProgram, AnUnnamedPortsSensorIsNamedInTheLanguageInUse) {
+    const QByteArray devices =
+        "[device]\ntransport = ftdi\nid = 5002\nkind = hub\nname = HUB4\nports = 4\n"
+        "[sensor]\nport = 0\nmodel = LD49\nserial = 00005003\nchannels = 2\nfreq = 20000\nmin_freq = 20000\n"
+        "wave = const\noffset = 20\nch0.name = Освещенность\nch0.hw_name = G079\nch0.range = 0:1000\n"
+        "ch1.name = Напряжение\nch1.hw_name = V673\nch1.range = -15:15\n";
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Russian");
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(
+            program.Lay(QByteArray("Timeout=300\r\nUseFTDI=1\r\n") + (english ? "LanguageID=1033\r\n" : ""),
+                        devices));
+        if (english) {
+            QFile file(qEnvironmentVariable("TARVEL_PROGRAM_DIR") + QStringLiteral("/English.lng"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", file.readAll()));
+        }
+        ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 check 0\n+0 wait idle\n+0 action acMeasureStart\n"
+                                            "+0 wait points TfmMultiSensor 8\n+0 action acMeasureStop\n"
+                                            "+0 wait stopped\n+0 state measured.json\n+0 quit\n"));
+        const QJsonObject measured = program.State("measured.json");
+        const QJsonArray channels =
+            Window(measured, "LD49")[QStringLiteral("state")][QStringLiteral("channels")].toArray();
+        ASSERT_EQ(channels.size(), 4);
+        EXPECT_EQ(channels[2][QStringLiteral("name")].toString(), QStringLiteral("Датчик 2"));
+        const QStringList shown = Texts(measured[QStringLiteral("shown")].toArray());
+        const QString name = english ? QStringLiteral("Sensor ") : QStringLiteral("Датчик ");
+        for (const char* port : {"2", "3"}) {
+            EXPECT_TRUE(shown.contains(name + QLatin1String(port))) << shown.join(u'|').toStdString();
+            EXPECT_FALSE(shown.filter(name + QLatin1String(port) + u'=').isEmpty()) << shown.join(u'|').toStdString();
+        }
+        if (english) EXPECT_TRUE(shown.filter(QStringLiteral("Датчик")).isEmpty()) << shown.join(u'|').toStdString();
+    }
 }

@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "FormatFloat.h"
@@ -86,8 +85,10 @@ bool ScanLiteral(const QString& text, int& at, const QString& literal) {
     return true;
 }
 
-// A curve's legend without a marker: "Зависимость <symbol>(<abscissa's symbol>)".
-QList<Tsp_XYDataSeries::LegendPart> CurveLegend(const Tsp_Axis* bottom, const QString& caption, bool own) {
+// A curve's legend without a marker: "Зависимость <symbol>(<abscissa's symbol>)", then what tells the
+// curve apart where its name is shared (" (4 : F727)").
+QList<Tsp_XYDataSeries::LegendPart> CurveLegend(const Tsp_Axis* bottom, const QString& caption, bool own,
+                                                const QString& suffix = QString()) {
     // The legend's word is the program's own (the string table's entry of the window's caption), shown
     // in the active language; the quantities' symbols, as the captions and labels name them, are shown
     // so too where a caption is the program's own.
@@ -97,7 +98,20 @@ QList<Tsp_XYDataSeries::LegendPart> CurveLegend(const Tsp_Axis* bottom, const QS
             Part{TfmPreProcessTpl::CaptionSymbol(caption), own},
             Tsp_XYDataSeries::WrittenText(QStringLiteral("(")),
             Part{TfmPreProcessTpl::CaptionSymbol(bottom->Caption()), !bottom->CaptionAsWritten()},
-            Tsp_XYDataSeries::WrittenText(QStringLiteral(")"))};
+            Tsp_XYDataSeries::WrittenText(QStringLiteral(")")),
+            Tsp_XYDataSeries::WrittenText(suffix)};
+}
+
+constexpr QChar kNoBreak(0xA0);
+
+QString NoBreak(QString text) {
+    return text.replace(u' ', kNoBreak);
+}
+
+// The part of a range label's text from its range on (" ( min .. max )"); empty where it has none.
+QString RangePart(const QString& text) {
+    const qsizetype at = text.indexOf(QStringLiteral(" ( "));
+    return at < 0 ? QString() : text.mid(at);
 }
 
 }  // namespace
@@ -156,6 +170,7 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::blue);
 
     KeepZoomHistory();
+    Plot0->installEventFilter(this);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) { Plot0MouseUp(b, x); };
     Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
         DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft, true);
@@ -165,6 +180,76 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
 void TfmPreProcessTpl::resizeEvent(QResizeEvent* e) {
     sbRangeLabels->updateGeometry();
     TfmPreProcess::resizeEvent(e);
+}
+
+bool TfmPreProcessTpl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Plot0 && event->type() == QEvent::LanguageChange) {
+        for (TJvLabel* l : Labels())
+            if (!l->ShownName().isNull()) {
+                const QString name = KeptName(l);
+                l->SetShownName(l->Written() ? name : Tsp_Axis::ShownCaptionOf(name));
+            }
+        ShowRangeLabels();
+        ShowLastValues();
+    }
+    return TfmPreProcess::eventFilter(watched, event);
+}
+
+QString TfmPreProcessTpl::KeptName(const TJvLabel* label) {
+    QString name;
+    double a = 0, b = 0;
+    ParseRangeLabel(label->KeptText(), &name, &a, &b);
+    return name;
+}
+
+QString TfmPreProcessTpl::ShownLabelName(const TJvLabel* label) {
+    return label->ShownName().isNull() ? KeptName(label) : label->ShownName();
+}
+
+bool TfmPreProcessTpl::SharedName(const QString& name) const {
+    const auto blanks = [](QString text) { return text.replace(kNoBreak, u' '); };
+    const QString wanted = blanks(name);
+    int count = blanks(Plot0->BottomAxis()->Caption()) == wanted ? 1 : 0;
+    for (const TJvLabel* l : Labels())
+        if (blanks(KeptName(l)) == wanted) ++count;
+    return count > 1;
+}
+
+QString TfmPreProcessTpl::LabelSuffix(const TJvLabel* label) const {
+    if (label->Source().isEmpty() || !SharedName(KeptName(label))) return QString();
+    return NoBreak(QStringLiteral(" (") + label->Source() + u')');
+}
+
+QString TfmPreProcessTpl::AbscissaSuffix() const {
+    const QString bottom = Plot0->BottomAxis()->Caption();
+    if (abscissaSource_.isEmpty() || bottom.isEmpty() || !SharedName(bottom)) return QString();
+    return QStringLiteral(" (") + abscissaSource_ + u')';
+}
+
+QString TfmPreProcessTpl::LabelTitle(const TJvLabel* label) const {
+    return KeptName(label) + LabelSuffix(label);
+}
+
+void TfmPreProcessTpl::ShowRangeLabels(const QString& abscissaSource) {
+    if (!abscissaSource.isEmpty()) abscissaSource_ = abscissaSource;
+    for (TJvLabel* l : Labels())
+        if (!l->ShownName().isNull())
+            l->setText(NoBreak(ShownLabelName(l)) + LabelSuffix(l) + RangePart(l->KeptText()));
+}
+
+QString TfmPreProcessTpl::GetAbscissaCaption() const {
+    return Plot0->BottomAxis()->Caption() + AbscissaSuffix();
+}
+
+QString TfmPreProcessTpl::ShownAbscissaCaption() const {
+    return Plot0->BottomAxis()->ShownCaption() + AbscissaSuffix();
+}
+
+QString TfmPreProcessTpl::ShownSeriesCaption(const Tsp_XYDataSeries* series) const {
+    if (!series) return QString();
+    if (!Normalised()) return Plot0->LeftAxis()->ShownCaption();
+    const TJvLabel* l = LabelOf(series->Tag());
+    return l ? NoBreak(ShownLabelName(l)) + LabelSuffix(l) : QString();
 }
 
 Tsp_XYLine* TfmPreProcessTpl::Line0() const {
@@ -222,7 +307,7 @@ bool TfmPreProcessTpl::GetSeriesRange(int seriesTag, double* min, double* max) {
     for (const TJvLabel* l : Labels()) {
         if (l->Tag() != seriesTag) continue;
         double a = 0, b = 0;
-        const bool ok = ParseRangeLabel(l->text(), nullptr, &a, &b);
+        const bool ok = ParseRangeLabel(l->KeptText(), nullptr, &a, &b);
         if (ok) {
             *min = a;
             *max = b;
@@ -236,7 +321,7 @@ double TfmPreProcessTpl::Denormalised(const Tsp_XYDataSeries* series, double y) 
     double min = 0, max = 100;
     if (const TJvLabel* l = LabelOf(series->Tag())) {
         double a = 0, b = 0;
-        if (ParseRangeLabel(l->text(), nullptr, &a, &b)) {
+        if (ParseRangeLabel(l->KeptText(), nullptr, &a, &b)) {
             min = a;
             max = b;
         }
@@ -254,10 +339,8 @@ std::vector<Tsp_XYLine*> TfmPreProcessTpl::PlottedLines() {
 QString TfmPreProcessTpl::GetSeriesCaption(const Tsp_XYDataSeries* series) const {
     if (!series) return QString();
     if (!Normalised()) return Plot0->LeftAxis()->Caption();
-    QString name;
-    double a = 0, b = 0;
-    if (const TJvLabel* l = LabelOf(series->Tag())) ParseRangeLabel(l->text(), &name, &a, &b);
-    return name;
+    const TJvLabel* l = LabelOf(series->Tag());
+    return l ? LabelTitle(l) : QString();
 }
 
 double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int point) const {
@@ -270,7 +353,7 @@ void TfmPreProcessTpl::OnMeasureStart() {
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
         if (Normalised()) {
             if (const TJvLabel* l = LabelOf(line->Tag()))
-                line->SetLegend(CurveLegend(Plot0->BottomAxis(), l->text(), false));
+                line->SetLegend(CurveLegend(Plot0->BottomAxis(), KeptName(l), !l->Written(), LabelSuffix(l)));
         } else {
             const Tsp_Axis* left = Plot0->LeftAxis();
             line->SetLegend(CurveLegend(Plot0->BottomAxis(), left->Caption(), !left->CaptionAsWritten()));
@@ -278,6 +361,25 @@ void TfmPreProcessTpl::OnMeasureStart() {
         if (!keep) line->Clear();
     }
     BeginPlotting(LineMarker0, StaticMarker0);
+}
+
+void TfmPreProcessTpl::CurvesSetUp() {
+    for (Tsp_LineMarker* m : {LineMarker0, StaticMarker0}) {
+        m->SetTag(0);
+        m->SetVisible(false);
+    }
+    for (Tsp_XYLine* line : PlottedLines()) {
+        if (Normalised()) {
+            if (const TJvLabel* l = LabelOf(line->Tag()))
+                line->SetLegend(CurveLegend(Plot0->BottomAxis(), KeptName(l), !l->Written(), LabelSuffix(l)));
+        } else {
+            const Tsp_Axis* left = Plot0->LeftAxis();
+            line->SetLegend(CurveLegend(Plot0->BottomAxis(), left->Caption(), !left->CaptionAsWritten()));
+        }
+    }
+    stb->clearMessage();
+    ShowLastValues();
+    Plot0->Invalidate();
 }
 
 void TfmPreProcessTpl::OnMeasureStop() {
@@ -315,29 +417,29 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
     using Part = Tsp_XYDataSeries::LegendPart;
     const Part d = Tsp_XYDataSeries::WrittenText(fromStatic ? QStringLiteral("d") : QString());
     const Part bottom = Tsp_XYDataSeries::CaptionOf(Plot0->BottomAxis());
-    const auto legend = [&](const Part& quantity, double y) {
-        return QList<Part>{quantity, Tsp_XYDataSeries::WrittenText(u'=' + F3(y) + QStringLiteral("    ")), d,
-                           bottom, Tsp_XYDataSeries::WrittenText(u'=' + dx)};
+    const Part bottomSuffix = Tsp_XYDataSeries::WrittenText(AbscissaSuffix());
+    const auto legend = [&](const QList<Part>& quantity, double y) {
+        return quantity + QList<Part>{Tsp_XYDataSeries::WrittenText(u'=' + F3(y) + QStringLiteral("    ")), d,
+                                      bottom, bottomSuffix, Tsp_XYDataSeries::WrittenText(u'=' + dx)};
     };
     const int index = LineMarker0->Tag();
     if (Normalised()) {
         for (const TJvLabel* l : Labels()) {
-            QString name;
-            double a = 0, b = 0;
-            ParseRangeLabel(l->text(), &name, &a, &b);
+            const QString name = KeptName(l);
+            const QString suffix = LabelSuffix(l);
             for (Tsp_XYLine* curve : CurvesOf(l)) {
                 // A curve shorter than the marked index has no value there: its legend names it alone,
                 // keeping no value of an earlier marking.
                 if (index < 0 || index >= curve->Count()) {
-                    curve->SetLegend(CurveLegend(Plot0->BottomAxis(), l->text(), false));
+                    curve->SetLegend(CurveLegend(Plot0->BottomAxis(), name, !l->Written(), suffix));
                     continue;
                 }
-                curve->SetLegend(
-                    legend(Tsp_XYDataSeries::WrittenText(name), Denormalised(curve, curve->Y(index))));
+                curve->SetLegend(legend({Part{name, !l->Written()}, Tsp_XYDataSeries::WrittenText(suffix)},
+                                        Denormalised(curve, curve->Y(index))));
             }
         }
     } else if (Tsp_XYLine* line = Line0(); line && index >= 0 && index < line->Count()) {
-        line->SetLegend(legend(Tsp_XYDataSeries::CaptionOf(Plot0->LeftAxis()), line->Y(index)));
+        line->SetLegend(legend({Tsp_XYDataSeries::CaptionOf(Plot0->LeftAxis())}, line->Y(index)));
     }
     Plot0->Invalidate();
 }
@@ -345,7 +447,7 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
 void TfmPreProcessTpl::ShowLastValues() {
     const Tsp_XYLine* line = Line0();
     if (!line || line->Count() == 0) return;
-    const QString bottom = Plot0->BottomAxis()->ShownCaption();
+    const QString bottom = Plot0->BottomAxis()->ShownCaption() + AbscissaSuffix();
     const double lastX = line->X(line->Count() - 1);
     if (!Normalised()) {
         stb->showMessage(bottom + u'=' + F3(lastX) + u' ' + Plot0->LeftAxis()->ShownCaption() + u'=' +
@@ -354,9 +456,7 @@ void TfmPreProcessTpl::ShowLastValues() {
     }
     QString text;
     for (const TJvLabel* l : Labels()) {
-        QString name;
-        double a = 0, b = 0;
-        ParseRangeLabel(l->text(), &name, &a, &b);
+        const QString name = NoBreak(ShownLabelName(l)) + LabelSuffix(l);
         for (const Tsp_XYLine* curve : CurvesOf(l)) {
             if (curve->Count() == 0) continue;
             if (text.isEmpty()) text = bottom + u'=' + F3(lastX);
@@ -370,7 +470,7 @@ QStringList TfmPreProcessTpl::ExportLines() const {
     QStringList lines;
     const Tsp_XYLine* line0 = Line0();
     if (!line0) return lines;
-    const QString bottom = Plot0->BottomAxis()->Caption();
+    const QString bottom = GetAbscissaCaption();
     if (!Normalised()) {
         lines.append(bottom + u'\t' + Plot0->LeftAxis()->Caption());
         for (int i = 0; i < line0->Count(); ++i) lines.append(F3(line0->X(i)) + u'\t' + F3(line0->Y(i)));
@@ -378,29 +478,29 @@ QStringList TfmPreProcessTpl::ExportLines() const {
     }
     QString header = bottom;
     std::vector<const Tsp_XYLine*> curves;
-    // The rows run to the shortest curve that holds points; a curve whose sensor gave no value (its
-    // device taken down at once) keeps its column empty rather than the others' points out of the file.
-    // The abscissa is the first such curve's.
-    int rows = INT_MAX;
-    const Tsp_XYLine* abscissa = nullptr;
+    // A row per point of the longest curve: the curves take their points together, the n-th of each of
+    // one moment, and a curve that took fewer (its sensor gave no value, or its window was closed
+    // during the run) keeps its cells past its last point empty rather than the others' points out of
+    // the file. The row's abscissa is that of the first curve holding the point.
+    int rows = 0;
     for (const TJvLabel* l : Labels()) {
-        QString name;
-        double a = 0, b = 0;
-        ParseRangeLabel(l->text(), &name, &a, &b);
+        const QString name = LabelTitle(l);
         for (const Tsp_XYLine* curve : CurvesOf(l)) {
             header += u'\t' + QString::number(curves.size()) + u':' + name;
             curves.push_back(curve);
-            if (curve->Count() == 0) continue;
-            rows = std::min(rows, curve->Count());
-            if (!abscissa) abscissa = curve;
+            rows = std::max(rows, curve->Count());
         }
     }
     lines.append(header);
-    if (!abscissa) return lines;
     for (int i = 0; i < rows; ++i) {
-        QString row = F3(abscissa->X(i));
+        QString row;
         for (const Tsp_XYLine* curve : curves)
-            row += u'\t' + (curve->Count() > 0 ? F3(Denormalised(curve, curve->Y(i))) : QString());
+            if (i < curve->Count()) {
+                row = F3(curve->X(i));
+                break;
+            }
+        for (const Tsp_XYLine* curve : curves)
+            row += u'\t' + (i < curve->Count() ? F3(Denormalised(curve, curve->Y(i))) : QString());
         lines.append(row);
     }
     return lines;
@@ -412,6 +512,7 @@ QJsonObject TfmPreProcessTpl::State() const {
         QJsonObject o{{QStringLiteral("name"), l->objectName()},
                       {QStringLiteral("tag"), l->Tag()},
                       {QStringLiteral("legend"), l->Legend()},
+                      {QStringLiteral("shownLegend"), l->ShownLegend()},
                       {QStringLiteral("caption"), GetSeriesCaption(l)},
                       {QStringLiteral("count"), l->Count()}};
         if (l->Count() > 0)
@@ -419,10 +520,12 @@ QJsonObject TfmPreProcessTpl::State() const {
                      QJsonArray{l->X(l->Count() - 1), GetSeriesValue(l, l->Count() - 1)});
         curves.append(o);
     }
-    QJsonArray labels;
+    // The labels as kept (name as stored, range), and as they show.
+    QJsonArray labels, shown;
     int whole = 0;
     for (const TJvLabel* l : Labels()) {
-        labels.append(l->text());
+        labels.append(l->KeptText());
+        shown.append(l->text());
         if (l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height()) ++whole;
     }
     return QJsonObject{{QStringLiteral("caption"), windowTitle()},
@@ -430,6 +533,7 @@ QJsonObject TfmPreProcessTpl::State() const {
                        {QStringLiteral("bottom"), Plot0->BottomAxis()->Caption()},
                        {QStringLiteral("curves"), curves},
                        {QStringLiteral("labels"), labels},
+                       {QStringLiteral("shownLabels"), shown},
                        {QStringLiteral("whole"), whole},
                        {QStringLiteral("plot"), QJsonArray{Plot0->width(), Plot0->height()}},
                        {QStringLiteral("status"), stb->currentMessage()}};

@@ -4,7 +4,11 @@
 // legends, a status line with the last values, and export as text and as a picture. It shows either
 // one curve (plain mode) or several curves each scaled to 0..100 % of its own range (normalised mode,
 // marked by the left axis showing no tick labels). In normalised mode every curve has a range label
-// "<name> ( min .. max )" whose text is the only store of the curve's name and range.
+// that keeps "<name> ( min .. max )" (its kept text, the only store of the curve's name and range, read
+// back for the exports, the state and the values) and shows the name as a person reads it: in the
+// active language (a name a device, a scenario or a person wrote as written), and where two columns of
+// the export share a name, each told apart by its window as the window's caption names it
+// ("F,<nbsp>Н<nbsp>(4<nbsp>:<nbsp>F727)").
 #include <QJsonObject>
 
 #include "TfmPreProcess.h"
@@ -30,6 +34,11 @@ public:
     bool GetSeriesRange(int seriesTag, double* min, double* max) override;
     void ShowLastValues() override;
     QString GetSeriesCaption(const Tsp_XYDataSeries* series) const override;
+    QString GetAbscissaCaption() const override;
+    QString ShownSeriesCaption(const Tsp_XYDataSeries* series) const override;
+    QString ShownAbscissaCaption() const override;
+    void ShowRangeLabels(const QString& abscissaSource = QString()) override;
+    void CurvesSetUp() override;
     double GetSeriesValue(const Tsp_XYDataSeries* series, int point) const override;
 
     // The first word of a caption, cut before its first comma ("U, В" gives "U").
@@ -57,6 +66,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // The language switched (as the plot hears it): the range labels show their names anew.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Tsp_XYLine* Line0() const;
@@ -66,4 +77,18 @@ private:
     const TJvLabel* LabelOf(int tag) const;
     // A normalised y in the units of the curve's label range.
     double Denormalised(const Tsp_XYDataSeries* series, double y) const;
+    // A label's name as kept (blanks as no-break spaces).
+    static QString KeptName(const TJvLabel* label);
+    // Whether another column of the export has the name (a name with no-break spaces is the same as
+    // with blanks): the abscissa's caption and the labels' kept names.
+    bool SharedName(const QString& name) const;
+    // What tells a column apart where its name is shared: " (4 : F727)" after the name, with no-break
+    // spaces for a label's; empty where the name is the column's alone or its window is not known.
+    QString LabelSuffix(const TJvLabel* label) const;
+    QString AbscissaSuffix() const;
+    // A label's column title as kept: its name and, where shared, its suffix.
+    QString LabelTitle(const TJvLabel* label) const;
+    // A label's name as shown; as kept for a label the program did not name.
+    static QString ShownLabelName(const TJvLabel* label);
+    QString abscissaSource_;
 };

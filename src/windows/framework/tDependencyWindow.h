@@ -44,8 +44,22 @@ public:
     virtual Tsp_XYLine* FirstLine() const { return nullptr; }
     virtual QHBoxLayout* RangeLabelRow() const { return nullptr; }
 
+    // The range labels set up or moved: the window shows them anew (their names told apart where two
+    // quantities share one). abscissaSource names the abscissa's window as its caption does
+    // ("4 : F727"); empty leaves it as it was.
+    virtual void ShowRangeLabels(const QString& abscissaSource = QString()) { (void)abscissaSource; }
+    // The curves set up anew for a chosen abscissa: their legends name what they plot now, the markers
+    // stand on none of the points they held, and the status line shows only what the curves hold.
+    virtual void CurvesSetUp() {}
+
     // What the exported table shows of a series of its plot: its caption, and a point's value in the
-    // ordinate's own units (also while the window shows the ordinates normalised).
+    // ordinate's own units (also while the window shows the ordinates normalised); and the abscissa's
+    // title (the plot's bottom caption).
     virtual QString GetSeriesCaption(const Tsp_XYDataSeries* series) const;
+    virtual QString GetAbscissaCaption() const;
+    // The same titles as a person reads them (the table dialog's): the program's own in the active
+    // language, a written one as written.
+    virtual QString ShownSeriesCaption(const Tsp_XYDataSeries* series) const;
+    virtual QString ShownAbscissaCaption() const;
     virtual double GetSeriesValue(const Tsp_XYDataSeries* series, int point) const;
 };

@@ -529,7 +529,7 @@ QString TfmMultiChannel::ShownCaptionWithUnits(const tMultiSensorInfo& c) const 
 
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
     QString text = ShownCaptionWithUnits(c);
-    if (text.isEmpty() && !fixedTable_) text = c.Name;
+    if (text.isEmpty() && !fixedTable_) text = c.OwnName ? Tsp_Axis::ShownCaptionOf(c.Name) : c.Name;
     return text + QStringLiteral("=") + value + QStringLiteral("   ");
 }
 
@@ -1090,7 +1090,8 @@ bool TfmMultiChannel::ApplyMode() {
         std::vector<int> listed;
         for (size_t i = 0; i < FChannels.size(); ++i)
             if (FChannels[i].Line->Active()) {
-                setup.cbX->addItem(FChannels[i].Name);
+                setup.cbX->addItem(FChannels[i].OwnName ? Tsp_Axis::ShownCaptionOf(FChannels[i].Name)
+                                                        : FChannels[i].Name);
                 listed.push_back(static_cast<int>(i));
             }
         setup.cbX->setCurrentIndex(0);

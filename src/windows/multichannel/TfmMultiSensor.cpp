@@ -97,7 +97,10 @@ void TfmMultiSensor::Init() {
 
     FChannels.clear();
     tMultiSensorInfo first;
+    // A port's name until its device gives one, the program's own ("Датчик 1"): shown in the active
+    // language.
     first.Name = QStringLiteral("Датчик 0");
+    first.OwnName = true;
     first.HwName = QStringLiteral("SENSOR");
     first.Line = Line0;
     first.Label = lb0;
@@ -106,6 +109,7 @@ void TfmMultiSensor::Init() {
     for (int i = 1; i < n; ++i) {
         tMultiSensorInfo r;
         r.Name = QStringLiteral("Датчик ") + QString::number(i);
+        r.OwnName = true;
         MakeChannelLine(r, i);
         FChannels.push_back(r);
     }
@@ -134,7 +138,7 @@ void TfmMultiSensor::Init() {
     for (const tMultiSensorInfo& c : FChannels)
         if (!c.HwName.isEmpty()) {
             entries << (c.HwName == kMotion ? QStringLiteral("Акселерометр") : c.Name);
-            own << (c.HwName == kMotion);
+            own << (c.HwName == kMotion || c.OwnName);
         }
     FillChannelControls(entries, own);
     cbChannel->setCurrentIndex(EntryOfChannel(FCurrentChannel));

@@ -6,6 +6,7 @@
 
 #include "StringList.h"
 #include "StringTable.h"
+#include "Tsp_Axis.h"
 #include "Utils.h"
 #include "tMultiSensorInfo.h"
 
@@ -59,7 +60,8 @@ bool TfrSettings::ParseReply(const QString& request, const QString& reply) {
 }
 
 void TfrSettings::SetChannel(const tMultiSensorInfo& channel, const QString& code, int number) {
-    FChannelName = channel.Name;
+    // The page names the channel as the channel list does.
+    FChannelName = channel.OwnName ? Tsp_Axis::ShownCaptionOf(channel.Name) : channel.Name;
     FHardwareCode = code;
     FChannel = number;
 }
