@@ -34,6 +34,12 @@ const QByteArray kHub =
     "[sensor]\nport = 0\nmodel = Q947\nserial = 00000301\nwave = ramp\n"
     "[sensor]\nport = 1\nmodel = Q947\nserial = 00000302\nwave = sine\n";
 
+// One hub with three counting sensors: a force sensor, a second force sensor and an angle sensor.
+QByteArray ThreeCountingSensors() {
+    return "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" + Counting(0, "N747") +
+           Counting(1, "Q747") + Counting(2, "S747");
+}
+
 }  // namespace
 
 TEST(DependencyProgram, ModeFourPlotsOneSensorAgainstTheOther) {
@@ -307,9 +313,7 @@ TEST(DependencyProgram, EveryModelFitsTheArea) {
 // every curve holds as many points as the others, so none is cut from the export.
 TEST(DependencyProgram, EveryCurvesPointIsOfTheAbscissasMoment) {
     SimProgram program;
-    const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
-                           Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, ThreeCountingSensors()));
     ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
                                                    "+0 check 0\n"
                                                    "+0 check 1\n"
@@ -544,9 +548,7 @@ TEST(DependencyProgram, CurvesOfOneModelAreToldApartInEitherLanguage) {
 // the angle's cells empty past its last point.
 TEST(DependencyProgram, AnOrdinatesWindowClosedDuringTheRunCostsTheOthersNothing) {
     SimProgram program;
-    const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
-                           Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, ThreeCountingSensors()));
     ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
                                                    "+0 check 0\n"
                                                    "+0 check 1\n"
@@ -582,24 +584,23 @@ TEST(DependencyProgram, AnOrdinatesWindowClosedDuringTheRunCostsTheOthersNothing
 // abscissa and each its own window, and the status line keeps no value of the earlier run.
 TEST(DependencyProgram, AnotherAbscissaChosenBetweenRunsLeavesNoStalePoints) {
     SimProgram program;
-    const QByteArray hub = "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 3\n" +
-                           Counting(0, "N747") + Counting(1, "Q747") + Counting(2, "S747");
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
-    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n"
-                                        "+0 check 0\n"
-                                        "+0 check 1\n"
-                                        "+0 check 2\n"
-                                        "+0 wait idle\n"
-                                        "+0 file 0\n"
-                                        "+0 mode 4\n"
-                                        "+0 action acMeasureStart\n"
-                                        "+0 wait points fmPreProcessTpl 10\n"
-                                        "+0 action acMeasureStop\n"
-                                        "+0 wait stopped\n"
-                                        "+0 file 2\n"
-                                        "+0 mode 5\n"
-                                        "+0 state chosen.json\n"
-                                        "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, ThreeCountingSensors()));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 check 2\n"
+                    "+0 wait idle\n"
+                    "+0 file 0\n"
+                    "+0 mode 4\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmPreProcessTpl 10\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 file 2\n"
+                    "+0 mode 5\n"
+                    "+0 state chosen.json\n"
+                    "+0 quit\n"));
     const QJsonObject dependency = program.State("chosen.json")[QStringLiteral("dependency")].toObject();
     ASSERT_EQ(dependency[QStringLiteral("bottom")].toString(), QStringLiteral("a, °"));
     const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();

@@ -348,16 +348,20 @@ double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int poin
     return Normalised() ? Denormalised(series, series->Y(point)) : series->Y(point);
 }
 
+void TfmPreProcessTpl::NameCurve(Tsp_XYLine* line) const {
+    if (Normalised()) {
+        if (const TJvLabel* l = LabelOf(line->Tag()))
+            line->SetLegend(CurveLegend(Plot0->BottomAxis(), KeptName(l), !l->Written(), LabelSuffix(l)));
+    } else {
+        const Tsp_Axis* left = Plot0->LeftAxis();
+        line->SetLegend(CurveLegend(Plot0->BottomAxis(), left->Caption(), !left->CaptionAsWritten()));
+    }
+}
+
 void TfmPreProcessTpl::OnMeasureStart() {
     const bool keep = tContinueCurve::IsOn();
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
-        if (Normalised()) {
-            if (const TJvLabel* l = LabelOf(line->Tag()))
-                line->SetLegend(CurveLegend(Plot0->BottomAxis(), KeptName(l), !l->Written(), LabelSuffix(l)));
-        } else {
-            const Tsp_Axis* left = Plot0->LeftAxis();
-            line->SetLegend(CurveLegend(Plot0->BottomAxis(), left->Caption(), !left->CaptionAsWritten()));
-        }
+        NameCurve(line);
         if (!keep) line->Clear();
     }
     BeginPlotting(LineMarker0, StaticMarker0);
@@ -369,13 +373,7 @@ void TfmPreProcessTpl::CurvesSetUp() {
         m->SetVisible(false);
     }
     for (Tsp_XYLine* line : PlottedLines()) {
-        if (Normalised()) {
-            if (const TJvLabel* l = LabelOf(line->Tag()))
-                line->SetLegend(CurveLegend(Plot0->BottomAxis(), KeptName(l), !l->Written(), LabelSuffix(l)));
-        } else {
-            const Tsp_Axis* left = Plot0->LeftAxis();
-            line->SetLegend(CurveLegend(Plot0->BottomAxis(), left->Caption(), !left->CaptionAsWritten()));
-        }
+        NameCurve(line);
     }
     stb->clearMessage();
     ShowLastValues();

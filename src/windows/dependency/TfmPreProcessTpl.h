@@ -90,5 +90,8 @@ private:
     QString LabelTitle(const TJvLabel* label) const;
     // A label's name as shown; as kept for a label the program did not name.
     static QString ShownLabelName(const TJvLabel* label);
+    // Gives a curve its legend: the abscissa's caption and, normalised, its label's name with its
+    // suffix where the name is shared; else the ordinate axis's caption.
+    void NameCurve(Tsp_XYLine* line) const;
     QString abscissaSource_;
 };
