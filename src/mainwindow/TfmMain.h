@@ -322,9 +322,6 @@ public:
     // and the hub it is on, "F727 (№ 4 в списке, порт 0 измерительного блока 4097)" (a directly
     // attached sensor: "V647 (№ 0 в списке, датчик 4097)").
     QString SensorOfChannel(const QString& model, int channel) const;
-    // The same naming without the model, " (№ 4 в списке, порт 0 измерительного блока 4097)": in the
-    // language in use, or in the program's own words (builtIn) for what a file keeps.
-    QString PlaceOfChannel(int channel, bool builtIn = false) const;
     // A warning raised while measuring waits for a person: it is shown from the event loop once the
     // handler that raises it has returned, never inside the packet timer's pass, so that the timer
     // goes on routing every running device's packets and the clock runs while the box stands.
@@ -514,7 +511,8 @@ public:
     // The joined table of the open measurement windows, as both actions take it; with shownTitles, the
     // title each window's table would show over each column its header names (the first window's). A
     // title that columns of several windows share (sensors of one model on several hubs or ports)
-    // names each column's sensor after it, as the sensor list and the boxes do.
+    // names each column's window after it, "t, °C (2 : F727)", as the dependency window names its
+    // curves of one name.
     QStringList MergedTable(QHash<QString, QString>* shownTitles = nullptr) const;
 
     // The other actions: the experiment's external program, the switch that continues the curves,

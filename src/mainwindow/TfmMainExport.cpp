@@ -302,8 +302,9 @@ QStringList TfmMain::MergedTable(QHash<QString, QString>* shownTitles) const {
             const QString title = titles[i];
             QString shown = windows[k]->ShownColumnTitle(title);
             if (i > 0 && sharing.value(title) > 1) {
-                titles[i] += PlaceOfChannel(windows[k]->Tag, true);
-                shown += PlaceOfChannel(windows[k]->Tag);
+                const QString window = QStringLiteral(" (") + windows[k]->windowTitle() + u')';
+                titles[i] += window;
+                shown += window;
             }
             if (shownTitles && !shownTitles->contains(titles[i])) shownTitles->insert(titles[i], shown);
         }

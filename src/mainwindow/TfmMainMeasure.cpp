@@ -126,17 +126,12 @@ QString TfmMain::DeviceLine(const tDevice& device, std::optional<uint8_t> mask) 
 }
 
 QString TfmMain::SensorOfChannel(const QString& model, int channel) const {
-    return model + PlaceOfChannel(channel);
-}
-
-QString TfmMain::PlaceOfChannel(int channel, bool builtIn) const {
-    const auto text = [builtIn](int id) { return builtIn ? BuiltInStrOf(LoadStr(id)) : LoadStr(id); };
-    QString named = text(6013) + QString::number(channel) + text(6014);
+    QString named = model + LoadStr(6013) + QString::number(channel) + LoadStr(6014);
     int port = -1;
     if (const tDevice* device = GetDeviceByChannel(channel, port))
         named += device->IsHubMode()
-                     ? text(6015) + QString::number(port) + text(6016) + device->GetDisplayName()
-                     : text(6017) + device->GetDisplayName();
+                     ? LoadStr(6015) + QString::number(port) + LoadStr(6016) + device->GetDisplayName()
+                     : LoadStr(6017) + device->GetDisplayName();
     return named + u')';
 }
 

@@ -17,8 +17,8 @@
 #include "HubTestSupport.h"
 #include "TJvLabel.h"
 #include "TableDialog.h"
-#include "TfmPreProcessTpl.h"
 #include "TfmMeasureMDI.h"
+#include "TfmPreProcessTpl.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
@@ -201,40 +201,34 @@ TEST_F(ExportFixture, TheJoinedTableShowsEachTitleAsItsWindowDoes) {
     }
 }
 
-// Two hubs' sensors of one model: their windows' columns share a title, so each names its sensor by its
-// row, port and hub, in the program's words in the export and in the language in use in the table.
-TEST_F(ExportFixture, ColumnsOfOneTitleNameTheirSensorsByRowPortAndHub) {
+// Two hubs' sensors of one model: their windows' columns share a title, so each names its window by
+// the window's caption ("U, В (0 : V747)"), in the export and in the table, in either language.
+TEST_F(ExportFixture, ColumnsOfOneTitleNameTheirWindows) {
     ASSERT_NO_FATAL_FAILURE(Connect({bench.Open(SimHub("HUB4")), bench.Open(SimHub("HUB5"))}, {0, 5}));
-    const QString first = main->Devices[0]->GetDisplayName(), second = main->Devices[1]->GetDisplayName();
     std::vector<LinesWindow*> windows;
     for (int tag : {0, 5}) {
         auto* w = new LinesWindow(main.get());
         w->Tag = tag;
+        w->ShowRowCaption(tag, QStringLiteral("V747"));
         w->Lines = Lines({"t, с\tU, В\tI, А", "0\t1\t2", "1\t3\t4"});
         windows.push_back(w);
     }
     auto* other = new LinesWindow(main.get());
     other->Tag = 1;
+    other->ShowRowCaption(1, QStringLiteral("P747"));
     other->Lines = Lines({"t, с\tP, кПа", "0\t5", "1\t6"});
     windows.push_back(other);
-    EXPECT_EQ(
-        main->MergedTable().value(0),
-        QStringLiteral("t, с\tU, В (№ 0 в списке, порт 0 измерительного блока %1)\tI, А (№ 0 в списке, "
-                       "порт 0 измерительного блока %1)\tU, В (№ 5 в списке, порт 1 измерительного блока "
-                       "%2)\tI, А (№ 5 в списке, порт 1 измерительного блока %2)\tP, кПа")
-            .arg(first, second));
+    const QString header =
+        QStringLiteral("t, с\tU, В (0 : V747)\tI, А (0 : V747)\tU, В (5 : V747)\tI, А (5 : V747)\tP, кПа");
+    EXPECT_EQ(main->MergedTable().value(0), header);
     {
         EnglishMode english;
         ASSERT_TRUE(english.Active());
         const QStringList titles = TableDialogTitles([&] { main->acMeasureTableExecute(); });
-        EXPECT_EQ(titles.value(1),
-                  QStringLiteral("U, V (No. 0 in the list, port 0 of the measuring unit %1)").arg(first));
-        EXPECT_EQ(titles.value(4),
-                  QStringLiteral("I, A (No. 5 in the list, port 1 of the measuring unit %1)").arg(second));
-        EXPECT_EQ(titles.value(5), QStringLiteral("P, kPa"));
-        // The export keeps the program's own words.
-        EXPECT_TRUE(main->MergedTable().value(0).contains(
-            QStringLiteral("(№ 5 в списке, порт 1 измерительного блока")));
+        EXPECT_EQ(titles.join(u'|'), QStringLiteral("t, s|U, V (0 : V747)|I, A (0 : V747)|U, V (5 : V747)|"
+                                                    "I, A (5 : V747)|P, kPa"));
+        // The export keeps the titles as the windows write them.
+        EXPECT_EQ(main->MergedTable().value(0), header);
     }
     for (LinesWindow* w : windows) {
         w->FNotifyClose = false;

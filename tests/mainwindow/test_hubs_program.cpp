@@ -271,7 +271,7 @@ QString TitleOf(const char* model) {
 // window is captioned apart; every window plots its own sensor's samples alone and without a gap; the
 // failed hub stops alone with a box naming it, while the others go on and lose nothing. The joined
 // table of all windows (the main window's "Экспорт...") names each column of a shared title by its
-// sensor's row, port and hub, and holds every point of every window: the rows of windows sampling at
+// window's caption, and holds every point of every window: the rows of windows sampling at
 // one pace but other instants joined, the rows after the failed hub's end with its cells empty. Its
 // fault mended (the hub plugged back in), the next start measures on every hub again.
 TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndAFailedHubCostsTheJoinedTableNothing) {
@@ -384,12 +384,8 @@ TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndAFailedHubCostsTh
                               SeenOf(WindowOfTag(failed, channel)).count + 50);
                 }
                 seen.push_back(s);
-                // Every title is shared: each value column names its sensor.
-                header << QStringLiteral("%1 (№ %2 в списке, порт %3 измерительного блока %4)")
-                              .arg(TitleOf(hub.models[p]))
-                              .arg(channel)
-                              .arg(p)
-                              .arg(hub.id);
+                // Every title is shared: each value column names its window.
+                header << QStringLiteral("%1 (%2)").arg(TitleOf(hub.models[p]), captions.back());
                 // The next run measures on every hub again.
                 const tSeen next = SeenOf(WindowOfTag(again, channel));
                 EXPECT_GE(next.count, 50);
