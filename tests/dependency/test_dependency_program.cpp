@@ -490,7 +490,9 @@ TEST(DependencyProgram, CurvesOfOneModelAreToldApartInEitherLanguage) {
         SCOPED_TRACE(english ? "English" : "Russian");
         SimProgram program;
         ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings + (english ? "LanguageID=1033\r\n" : ""), devices));
-        if (english) ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", ReadFile(built + "/English.lng")));
+        if (english) {
+            ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", ReadFile(built + "/English.lng")));
+        }
         ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
                                                        "+0 check 0\n"
                                                        "+0 check 1\n"

@@ -306,7 +306,9 @@ TEST(HubsProgram, SensorsOfOneModelOnSeveralHubsMeasureApartAndAFailedHubCostsTh
         QStringList expectedRows;
         for (const tHub& hub : c.hubs) {
             devices += hub.Section();
-            if (hub.id == c.failing) ASSERT_NO_FATAL_FAILURE(program.Write("back.txt", hub.Section()));
+            if (hub.id == c.failing) {
+                ASSERT_NO_FATAL_FAILURE(program.Write("back.txt", hub.Section()));
+            }
             for (const char* model : hub.models)
                 expectedRows << QStringLiteral("%1 %2 +").arg(expectedRows.size()).arg(QLatin1String(model));
         }

@@ -264,7 +264,9 @@ TEST(ReopenProgram, WindowsClosedDuringARunMeasureTheNextOneOnce) {
         ASSERT_EQ(reopened.count(tag) ? reopened.at(tag).size() : 0u, 1u);
         ASSERT_EQ(again.count(tag) ? again.at(tag).size() : 0u, 1u);
         for (const auto& [line, count] : Lines(reopened.at(tag).front()))
-            if (tag == 1 || tag == 3) EXPECT_EQ(count, 0) << line.toStdString();
+            if (tag == 1 || tag == 3) {
+                EXPECT_EQ(count, 0) << line.toStdString();
+            }
         const auto after = Lines(again.at(tag).front());
         for (const auto& [line, count] : Lines(windows.front())) {
             const int now = after.count(line) ? after.at(line) : 0;

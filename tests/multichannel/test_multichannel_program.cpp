@@ -108,17 +108,17 @@ TEST(MultichannelProgram, AnUnnamedPortsSensorIsNamedInTheLanguageInUse) {
     for (const bool english : {false, true}) {
         SCOPED_TRACE(english ? "English" : "Russian");
         SimProgram program;
-        ASSERT_NO_FATAL_FAILURE(
-            program.Lay(QByteArray("Timeout=300\r\nUseFTDI=1\r\n") + (english ? "LanguageID=1033\r\n" : ""),
-                        devices));
+        ASSERT_NO_FATAL_FAILURE(program.Lay(
+            QByteArray("Timeout=300\r\nUseFTDI=1\r\n") + (english ? "LanguageID=1033\r\n" : ""), devices));
         if (english) {
             QFile file(qEnvironmentVariable("TARVEL_PROGRAM_DIR") + QStringLiteral("/English.lng"));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", file.readAll()));
         }
-        ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 check 0\n+0 wait idle\n+0 action acMeasureStart\n"
-                                            "+0 wait points TfmMultiSensor 8\n+0 action acMeasureStop\n"
-                                            "+0 wait stopped\n+0 state measured.json\n+0 quit\n"));
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait listed\n+0 check 0\n+0 wait idle\n+0 action acMeasureStart\n"
+                        "+0 wait points TfmMultiSensor 8\n+0 action acMeasureStop\n"
+                        "+0 wait stopped\n+0 state measured.json\n+0 quit\n"));
         const QJsonObject measured = program.State("measured.json");
         const QJsonArray channels =
             Window(measured, "LD49")[QStringLiteral("state")][QStringLiteral("channels")].toArray();
@@ -128,8 +128,11 @@ TEST(MultichannelProgram, AnUnnamedPortsSensorIsNamedInTheLanguageInUse) {
         const QString name = english ? QStringLiteral("Sensor ") : QStringLiteral("Датчик ");
         for (const char* port : {"2", "3"}) {
             EXPECT_TRUE(shown.contains(name + QLatin1String(port))) << shown.join(u'|').toStdString();
-            EXPECT_FALSE(shown.filter(name + QLatin1String(port) + u'=').isEmpty()) << shown.join(u'|').toStdString();
+            EXPECT_FALSE(shown.filter(name + QLatin1String(port) + u'=').isEmpty())
+                << shown.join(u'|').toStdString();
         }
-        if (english) EXPECT_TRUE(shown.filter(QStringLiteral("Датчик")).isEmpty()) << shown.join(u'|').toStdString();
+        if (english) {
+            EXPECT_TRUE(shown.filter(QStringLiteral("Датчик")).isEmpty()) << shown.join(u'|').toStdString();
+        }
     }
 }
