@@ -1,7 +1,8 @@
 // Automatic adding in the real program: the classroom hub's voltage sensor sampled 10, 100 and 1000
 // times a second, each rate in an experiment of its own with "UseAutoAdd" and an "APPEND" table.
 // After each run the processing table holds one row for every point the voltage window plots, the
-// newest one included, however the samples reached the window.
+// newest one included, however the samples reached the window. With two sensors of one model on two
+// hubs, the first listed alone fills the table.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -108,3 +109,72 @@ TEST(AutoAddProgram, TheTableKeepsEveryPointAtEveryRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hub of that location id with a counting voltage sensor on its port 0, its samples from first up:
+// a value shows which hub it came from.
+QByteArray CountingHub(int id, int first) {
+    return QStringLiteral(
+               "[device]\ntransport = ftdi\nid = %1\nkind = hub\nports = 1\n"
+               "[sensor]\nport = 0\nmodel = V647\nserial = %2\nwave = count\noffset = %2\ndecimals = 0\n"
+               "freq = 10000\nmin_freq = 10000\n")
+        .arg(id)
+        .arg(first, 8, 10, QLatin1Char('0'))
+        .toLatin1();
+}
+
+}  // namespace
+
+// Two hubs, each with a voltage sensor, and an experiment naming that model once, with or without
+// keeping the windows it does not use. The first sensor of the list stands for the scenario's sensor
+// and alone fills the table, a row for each of its points; the other window is closed, or kept open
+// writing nothing.
+TEST(AutoAddProgram, OfTwoSensorsOfOneModelTheFirstListedFillsTheTable) {
+    const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        ReadFile(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300"),
+        CountingHub(4097, 10000) + CountingHub(4098, 20000)));
+    ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
+    QByteArray experiments = ReadFile(built + QStringLiteral("/experiments1.txt"));
+    const struct {
+        int id;
+        bool keep;  // HideUnusedSensors=0
+    } cases[] = {{911, false}, {912, true}};
+    QByteArray script = "+0 wait listed\n";
+    for (const auto& c : cases) {
+        const QByteArray id = QByteArray::number(c.id);
+        experiments += "\r\n" + id + "=.\\scenario\\" + id + "scn.ini\r\n";
+        ASSERT_NO_FATAL_FAILURE(program.Write(
+            ("scenario/" + id + "scn.ini").constData(),
+            Scenario(c.id, 10000).replace("UseAutoAdd", c.keep ? "HideUnusedSensors=0\r\nUseAutoAdd"
+                                                                : "UseAutoAdd")));
+        script += "+0 experiment " + id +
+                  "\n+0 action acMeasureStart\n+0 wait points TfmV647 40\n+0 action acMeasureStop\n"
+                  "+0 wait stopped\n+0 state " + id + ".json\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", experiments));
+    ASSERT_NO_FATAL_FAILURE(program.Run(script + "+0 quit\n"));
+    const std::string log = program.Read("tarvel.log").toStdString();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QJsonObject state = program.State((QByteArray::number(c.id) + ".json").constData());
+        const QJsonObject first = WindowOfTag(state, 0);
+        EXPECT_EQ(first.value(QStringLiteral("sensor")).toString(), QStringLiteral("V647")) << log;
+        const QJsonObject other = WindowOfTag(state, 1);
+        EXPECT_EQ(other.isEmpty(), !c.keep) << log;
+        EXPECT_EQ(other.value(QStringLiteral("sensor")).toString(), QString());
+        const QJsonObject line = LineOf(first);
+        const QJsonObject table =
+            state.value(QStringLiteral("process")).toObject().value(QStringLiteral("table")).toObject();
+        ASSERT_EQ(table.value(QStringLiteral("records")).toInt(), line.value(QStringLiteral("count")).toInt())
+            << log;
+        // Every row holds the first hub's count, none the other's.
+        for (const QJsonValue& row : table.value(QStringLiteral("rows")).toArray()) {
+            const double v = Number(row.toArray()[2]);
+            EXPECT_TRUE(v >= 10000 && v < 20000) << v;
+        }
+    }
+}
