@@ -429,8 +429,8 @@ void TfmMain::DropDependencySources(int base, int count) {
     // A curve whose window moved up the list is named by the window's new caption; one whose sensor
     // went keeps the name it had.
     auto captionOf = [this](int source) {
-        TfmMeasureMDI* w = source >= 0 && !IsGone(source) ? FindMeasureWindow(static_cast<uint8_t>(source & 0xFF))
-                                                          : nullptr;
+        TfmMeasureMDI* w =
+            source >= 0 && !IsGone(source) ? FindMeasureWindow(static_cast<uint8_t>(source & 0xFF)) : nullptr;
         return w ? OfferedCaption(w, (source >> 8) & 1) : QString();
     };
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) {
@@ -440,7 +440,8 @@ void TfmMain::DropDependencySources(int base, int count) {
         if (const QString caption = captionOf(source); !caption.isEmpty())
             label->SetKept(label->KeptText(), label->ShownName(), label->Written(), caption);
     }
-    if (auto* parts = dynamic_cast<tDependencyWindow*>(dependency)) parts->ShowRangeLabels(captionOf(XYWindowA));
+    if (auto* parts = dynamic_cast<tDependencyWindow*>(dependency))
+        parts->ShowRangeLabels(captionOf(XYWindowA));
 }
 
 void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plots, int abscissa) {
@@ -549,9 +550,7 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
     }
     for (Tsp_XYLine* line : held) delete line;
     if (parts) {
-        parts->ShowRangeLabels(abscissa >= 0 && abscissa < static_cast<int>(plots.size())
-                                   ? OfferedCaptionOf(plots[static_cast<size_t>(abscissa)])
-                                   : QString());
+        parts->ShowRangeLabels(chosen ? OfferedCaptionOf(plots[static_cast<size_t>(abscissa)]) : QString());
         parts->CurvesSetUp();
     }
 }

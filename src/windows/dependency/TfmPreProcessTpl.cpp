@@ -372,9 +372,7 @@ void TfmPreProcessTpl::CurvesSetUp() {
         m->SetTag(0);
         m->SetVisible(false);
     }
-    for (Tsp_XYLine* line : PlottedLines()) {
-        NameCurve(line);
-    }
+    for (Tsp_XYLine* line : PlottedLines()) NameCurve(line);
     stb->clearMessage();
     ShowLastValues();
     Plot0->Invalidate();
@@ -429,7 +427,7 @@ void TfmPreProcessTpl::UpdateMarkerLegends() {
                 // A curve shorter than the marked index has no value there: its legend names it alone,
                 // keeping no value of an earlier marking.
                 if (index < 0 || index >= curve->Count()) {
-                    curve->SetLegend(CurveLegend(Plot0->BottomAxis(), name, !l->Written(), suffix));
+                    NameCurve(curve);
                     continue;
                 }
                 curve->SetLegend(legend({Part{name, !l->Written()}, Tsp_XYDataSeries::WrittenText(suffix)},
