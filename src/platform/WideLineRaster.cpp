@@ -163,11 +163,14 @@ void WideLineRaster::Segment(QPointF a, QPointF b) {
     // The pixels of a row whose centres x + 0.5 lie in its band [lo, hi]: x0 to x1 (kSet), or none, the
     // band lying left of the clip (kLeft), right of it (kRight), or neither (kNone).
     enum : int { kSet, kLeft, kRight, kNone };
+    // (no member initialised by default: a stack of them is made for every stroke)
     struct Span {
-        int x0 = 0, x1 = -1, state = kNone;
-        bool free = false;
+        int x0, x1, state;
+        bool free;
     };
     auto pixels = [&](double lo, double hi, Span& s) {
+        s.x0 = s.x1 = 0;
+        s.state = kNone;
         if (!(lo <= hi)) return;
         if (hi < clipLo || lo > clipHi) {
             s.state = hi < clipLo ? kLeft : kRight;
@@ -180,16 +183,18 @@ void WideLineRaster::Segment(QPointF a, QPointF b) {
     // Sets the pixels of a span on the rows [from, to).
     auto put = [&](int from, int to, const Span& s) {
         if (s.state != kSet) return;
-        // (most rows of a line are a few pixels: set one by one, they cost less than a filling loop)
+        // (most rows of a line are a few pixels: set one by one, they cost less than a filling loop; up
+        // to four go as the first, the last and the two in the middle, the same for every count, so
+        // that rows of changing widths, as at round ends, cost no guessing which)
         quint32* at = reinterpret_cast<quint32*>(bits_ + qsizetype(from) * stride_) + s.x0;
         const qsizetype step = stride_ / qsizetype(sizeof(quint32));
         const int n = s.x1 - s.x0 + 1;
         for (int y = from; y < to; ++y, at += step) {
             if (n <= 4) {
                 at[0] = colour_;
-                if (n > 1) at[1] = colour_;
-                if (n > 2) at[2] = colour_;
-                if (n > 3) at[3] = colour_;
+                at[n - 1] = colour_;
+                at[n >> 1] = colour_;
+                at[(n - 1) >> 1] = colour_;
             } else {
                 std::fill_n(at, n, colour_);
             }
@@ -198,7 +203,7 @@ void WideLineRaster::Segment(QPointF a, QPointF b) {
     auto row = [&]<int kind, bool Ends>(int y) {
         double lo, hi;
         Span s;
-        band.template operator()<kind, Ends>(y, lo, hi);
+        s.free = band.template operator()<kind, Ends>(y, lo, hi);
         pixels(lo, hi, s);
         put(y, y + 1, s);
     };
