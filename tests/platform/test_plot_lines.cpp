@@ -350,8 +350,8 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
 // the picture they had when each column's strokes were all laid one over another: solid and dotted,
 // one, two and three pixels wide, the whole line with its steps past the top of the field, a stretch
 // zoomed in with a few samples a column, scrolled so that the line comes in from the left and goes on
-// past the right, and fewer samples than the field has columns. The picture is held pixel for pixel
-// against the one of tests/data/platform/block_lines.png, the views one below another.
+// past the right, and fewer samples than the field has columns. The field is held pixel for pixel
+// against the one of tests/data/platform/block_lines.png, the pictures one below another.
 TEST_F(PlotFixture, BlockLinesKeepTheirPixels) {
     line->SetActive(false);
     auto* probe = new ProbeLine(&window);
@@ -367,28 +367,29 @@ TEST_F(PlotFixture, BlockLinesKeepTheirPixels) {
     const View views[] = {{0, 100, -1, 5}, {37.31, 41.13, 2.5, 4.5}, {50.02, 50.6, -0.5, 7}};
     const std::pair<int, Qt::PenStyle> pens[] = {
         {1, Qt::SolidLine}, {2, Qt::SolidLine}, {3, Qt::SolidLine}, {1, Qt::DotLine}, {2, Qt::DotLine}};
-    QImage picture;
+    const QImage kept = QImage(QStringLiteral(TARVEL_TEST_DATA "/platform/block_lines.png"))
+                            .convertToFormat(QImage::Format_RGB32);
     int at = 0;
     for (const View& v : views) {
         plot->BottomAxis()->SetMinMax(v.x0, v.x1);
         plot->LeftAxis()->SetMinMax(v.y0, v.y1);
         for (auto [width, style] : pens) {
+            SCOPED_TRACE(testing::Message()
+                         << "view " << v.x0 << " to " << v.x1 << ", width " << width << ", style " << style);
             probe->SetLineAttr({QColor(Qt::blue), width, style, true});
             const QImage drawn = plot->GrabBitmap().convertToFormat(QImage::Format_RGB32);
-            if (picture.isNull()) {
-                picture = QImage(drawn.width(), drawn.height() * int(std::size(views) * std::size(pens)),
-                                 QImage::Format_RGB32);
-            }
-            QPainter(&picture).drawImage(0, drawn.height() * at++, drawn);
+            const int top = drawn.height() * at++;
+            ASSERT_EQ(kept.width(), drawn.width());
+            ASSERT_GE(kept.height(), top + drawn.height());
+            // (the field alone: the axes' labels are the fonts')
+            const QRect field = plot->FieldRect();
+            int differing = 0;
+            for (int y = field.top(); y <= field.bottom(); ++y)
+                for (int x = field.left(); x <= field.right(); ++x)
+                    differing += kept.pixel(x, top + y) != drawn.pixel(x, y);
+            EXPECT_EQ(differing, 0);
         }
     }
-    const QImage kept = QImage(QStringLiteral(TARVEL_TEST_DATA "/platform/block_lines.png"))
-                            .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(kept.size(), picture.size());
-    int differing = 0;
-    for (int y = 0; y < kept.height(); ++y)
-        for (int x = 0; x < kept.width(); ++x) differing += kept.pixel(x, y) != picture.pixel(x, y);
-    EXPECT_EQ(differing, 0);
 }
 
 // A dense line redrawn after its Y axis moved, or after points came in, hands the painter the very
