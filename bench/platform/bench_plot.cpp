@@ -155,10 +155,12 @@ BENCHMARK(BM_ThinNoisyXYLine)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A full redraw of six lines of blocks of ten samples stepping between seven levels, as a motion
 // window's three solid and three dotted lines, 2 px wide, most of the dotted ones' steps reaching past
-// the top of their axis; 2 000, 20 000 and 200 000 samples per line on screen. The goal: no growth
+// the top of their axis; 2 000, 20 000, 200 000 and 2 000 000 samples per line on screen (from 200 000
+// on, every pixel column spans all seven levels: the picture no longer changes). The goal: no growth
 // with the samples.
 void BM_RedrawBlockLines(benchmark::State& state) {
-    const int64_t n = state.range(0);
+    // (run once by the tests, two million samples would be most of the run)
+    const int64_t n = BenchOnce() ? std::min<int64_t>(state.range(0), 200000) : state.range(0);
     Tsp_XYPlot plot(nullptr);
     plot.resize(1000, 600);
     std::vector<CountedLine*> lines;
@@ -184,7 +186,7 @@ void BM_RedrawBlockLines(benchmark::State& state) {
     for (const CountedLine* line : lines) corners += line->Corners();
     state.counters["corners"] = double(corners);
 }
-BENCHMARK(BM_RedrawBlockLines)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawBlockLines)->Arg(2000)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 
 // A shown time line of 1 000 points gets a batch of N more under SetLockInvalidate(true); timed: the
 // unlock and the paint that follows it, against a full redraw of the same points painted the same way

@@ -118,11 +118,12 @@ void WideLineRaster::Segment(QPointF a, QPointF b) {
     const double clipLo = clip_.left() + 0.5, clipHi = clip_.right() + 0.5;
     // (of e and e + eSpan, the lesser is the one eSpan's sign gives)
     const bool back = eSpan < 0;
-    // One row: the band [lo, hi] across it, widened by the round ends on the rows they reach (Ends),
-    // and the pixels whose centres x + 0.5 lie in it set.
-    auto row = [&]<int kind, bool Ends>(int y) {
+    // One row: the band [lo, hi] across it, widened by the round ends on the rows they reach (Ends).
+    // True where the band's own edges bound it (the lines across its ends cut nothing off it).
+    auto band = [&]<int kind, bool Ends>(int y, double& lo, double& hi) {
         const double yc = y + 0.5;
-        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        lo = HUGE_VAL, hi = -HUGE_VAL;
+        bool free = true;
         if constexpr (kind == 0) {  // level
             if (std::fabs(yc - ay) <= r) {
                 lo = std::min(ax, bx);
@@ -136,8 +137,11 @@ void WideLineRaster::Segment(QPointF a, QPointF b) {
         } else {
             const double cx = ax + (yc - ay) * slope, e = ax + (yc - ay) * eSlope;
             const double eEnd = e + eSpan;
-            const double from = std::max(cx - half, back ? eEnd : e);
-            const double to = std::min(cx + half, back ? e : eEnd);
+            const double near = cx - half, far = cx + half;
+            const double cutLo = back ? eEnd : e, cutHi = back ? e : eEnd;
+            const double from = std::max(near, cutLo);
+            const double to = std::min(far, cutHi);
+            free = cutLo <= near && cutHi >= far;
             if (from <= to) {
                 lo = from;
                 hi = to;
@@ -154,20 +158,93 @@ void WideLineRaster::Segment(QPointF a, QPointF b) {
                 hi = std::max(hi, ex + h);
             }
         }
-        if (!(lo <= hi) || hi < clipLo || lo > clipHi) return;
-        const int x0 = lo < clipLo ? clip_.left() : Ceil(lo - 0.5);
-        const int x1 = hi > clipHi ? clip_.right() : Floor(hi - 0.5);
-        if (x0 > x1) return;
-        // (most rows of a line are a few pixels: set one by one, they cost less than a filling loop)
-        quint32* at = reinterpret_cast<quint32*>(bits_ + qsizetype(y) * stride_) + x0;
-        const int n = x1 - x0 + 1;
-        if (n <= 4) {
-            at[0] = colour_;
-            if (n > 1) at[1] = colour_;
-            if (n > 2) at[2] = colour_;
-            if (n > 3) at[3] = colour_;
-        } else {
-            std::fill_n(at, n, colour_);
+        return free;
+    };
+    // The pixels of a row whose centres x + 0.5 lie in its band [lo, hi]: x0 to x1 (kSet), or none, the
+    // band lying left of the clip (kLeft), right of it (kRight), or neither (kNone).
+    enum : int { kSet, kLeft, kRight, kNone };
+    // (no member initialised by default: a stack of them is made for every stroke)
+    struct Span {
+        int x0, x1, state;
+        bool free;
+    };
+    auto pixels = [&](double lo, double hi, Span& s) {
+        s.x0 = s.x1 = 0;
+        s.state = kNone;
+        if (!(lo <= hi)) return;
+        if (hi < clipLo || lo > clipHi) {
+            s.state = hi < clipLo ? kLeft : kRight;
+            return;
+        }
+        s.x0 = lo < clipLo ? clip_.left() : Ceil(lo - 0.5);
+        s.x1 = hi > clipHi ? clip_.right() : Floor(hi - 0.5);
+        if (s.x0 <= s.x1) s.state = kSet;
+    };
+    // Sets the pixels of a span on the rows [from, to).
+    auto put = [&](int from, int to, const Span& s) {
+        if (s.state != kSet) return;
+        // (most rows of a line are a few pixels: set one by one, they cost less than a filling loop; up
+        // to four go as the first, the last and the two in the middle, the same for every count, so
+        // that rows of changing widths, as at round ends, cost no guessing which)
+        quint32* at = reinterpret_cast<quint32*>(bits_ + qsizetype(from) * stride_) + s.x0;
+        const qsizetype step = stride_ / qsizetype(sizeof(quint32));
+        const int n = s.x1 - s.x0 + 1;
+        for (int y = from; y < to; ++y, at += step) {
+            if (n <= 4) {
+                at[0] = colour_;
+                at[n - 1] = colour_;
+                at[n >> 1] = colour_;
+                at[(n - 1) >> 1] = colour_;
+            } else {
+                std::fill_n(at, n, colour_);
+            }
+        }
+    };
+    auto row = [&]<int kind, bool Ends>(int y) {
+        double lo, hi;
+        Span s;
+        s.free = band.template operator()<kind, Ends>(y, lo, hi);
+        pixels(lo, hi, s);
+        put(y, y + 1, s);
+    };
+    auto span = [&]<int kind>(int y) {
+        double lo, hi;
+        Span s;
+        s.free = band.template operator()<kind, false>(y, lo, hi);
+        pixels(lo, hi, s);
+        return s;
+    };
+    // The rows [from, to) between the ends, their first row's span a and the span of row `to` b. Along
+    // a band whose own edges bound it, both edges move one way from row to row (the computed ones too:
+    // each step of their sums rounds the same way), and the lines across the ends the other way, so a
+    // line cutting neither the first nor the last of some rows cuts none of them; where those two rows
+    // have the same pixels, so have all between them, and they are set without being worked out. A
+    // tall stroke leaning a pixel or less is worked out on a few rows, however tall it is.
+    auto runs = [&]<int kind>(int from, Span a, int to, Span b) {
+        struct Part {
+            int from;
+            Span a;
+            int to;
+            Span b;
+        };
+        Part parts[40];  // halved at most 32 times, a part waiting at each halving
+        int waiting = 0;
+        parts[waiting++] = {from, a, to, b};
+        while (waiting > 0) {
+            const Part part = parts[--waiting];
+            const Span &first = part.a, &next = part.b;
+            if (first.free && next.free && first.state == next.state && first.state != kNone &&
+                (first.state != kSet || (first.x0 == next.x0 && first.x1 == next.x1))) {
+                put(part.from, part.to, first);
+            } else if (part.to - part.from == 1) {
+                put(part.from, part.to, first);
+            } else {
+                const int middle = part.from + (part.to - part.from) / 2;
+                const Span m = span.template operator()<kind>(middle);
+                // (the upper half first)
+                parts[waiting++] = {middle, m, part.to, next};
+                parts[waiting++] = {part.from, first, middle, m};
+            }
         }
     };
     // The top end's rows begin above y0 and the bottom end's end below y1: the rows between them,
@@ -179,7 +256,15 @@ void WideLineRaster::Segment(QPointF a, QPointF b) {
             return;
         }
         for (int y = y0; y < middleFrom; ++y) row.template operator()<kind, true>(y);
-        for (int y = middleFrom; y <= middleTo; ++y) row.template operator()<kind, false>(y);
+        if constexpr (kind == 0) {
+            for (int y = middleFrom; y <= middleTo; ++y) row.template operator()<kind, false>(y);
+        } else {
+            const Span last = span.template operator()<kind>(middleTo);
+            if (middleTo > middleFrom)
+                runs.template operator()<kind>(middleFrom, span.template operator()<kind>(middleFrom),
+                                               middleTo, last);
+            put(middleTo, middleTo + 1, last);
+        }
         for (int y = middleTo + 1; y <= y1; ++y) row.template operator()<kind, true>(y);
     };
     if (level)

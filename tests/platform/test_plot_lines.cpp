@@ -346,6 +346,52 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
     }
 }
 
+// Lines of blocks of ten samples stepping between seven levels, as a motion window draws them, keep
+// the picture they had when each column's strokes were all laid one over another: solid and dotted,
+// one, two and three pixels wide, the whole line with its steps past the top of the field, a stretch
+// zoomed in with a few samples a column, scrolled so that the line comes in from the left and goes on
+// past the right, and fewer samples than the field has columns. The field is held pixel for pixel
+// against the one of tests/data/platform/block_lines.png, the pictures one below another.
+TEST_F(PlotFixture, BlockLinesKeepTheirPixels) {
+    line->SetActive(false);
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    probe->SetLockInvalidate(true);
+    constexpr int kSamples = 40000;
+    for (int i = 0; i < kSamples; ++i)
+        probe->AddXY(100.0 * i / kSamples, double((i / 10) % 7) + 0.01 * (i % 10));
+    probe->SetLockInvalidate(false);
+    struct View {
+        double x0, x1, y0, y1;
+    };
+    const View views[] = {{0, 100, -1, 5}, {37.31, 41.13, 2.5, 4.5}, {50.02, 50.6, -0.5, 7}};
+    const std::pair<int, Qt::PenStyle> pens[] = {
+        {1, Qt::SolidLine}, {2, Qt::SolidLine}, {3, Qt::SolidLine}, {1, Qt::DotLine}, {2, Qt::DotLine}};
+    const QImage kept = QImage(QStringLiteral(TARVEL_TEST_DATA "/platform/block_lines.png"))
+                            .convertToFormat(QImage::Format_RGB32);
+    int at = 0;
+    for (const View& v : views) {
+        plot->BottomAxis()->SetMinMax(v.x0, v.x1);
+        plot->LeftAxis()->SetMinMax(v.y0, v.y1);
+        for (auto [width, style] : pens) {
+            SCOPED_TRACE(testing::Message()
+                         << "view " << v.x0 << " to " << v.x1 << ", width " << width << ", style " << style);
+            probe->SetLineAttr({QColor(Qt::blue), width, style, true});
+            const QImage drawn = plot->GrabBitmap().convertToFormat(QImage::Format_RGB32);
+            const int top = drawn.height() * at++;
+            ASSERT_EQ(kept.width(), drawn.width());
+            ASSERT_GE(kept.height(), top + drawn.height());
+            // (the field alone: the axes' labels are the fonts')
+            const QRect field = plot->FieldRect();
+            int differing = 0;
+            for (int y = field.top(); y <= field.bottom(); ++y)
+                for (int x = field.left(); x <= field.right(); ++x)
+                    differing += kept.pixel(x, top + y) != drawn.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 // A dense line redrawn after its Y axis moved, or after points came in, hands the painter the very
 // corners a line given all its points at once in a fresh plot does: a climbing count far past the top
 // and the bottom of the field, noise, gaps, a run of few points per column, with its X axis moved too.

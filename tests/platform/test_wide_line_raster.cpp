@@ -164,6 +164,92 @@ TEST(WideLineRaster, EndsThatAreNotFiniteSetNothing) {
     EXPECT_TRUE(img == before);
 }
 
+// Long strokes keep the very pixels they were set with when every row of them was worked out on its
+// own: tall ones leaning a pixel or less (a dense time line's columns), exactly upright ones, steep and
+// shallow ones, ones in every direction, zigzags of tall strokes joined, and strokes crossing the clip's
+// edges or reaching far beyond the image, in widths 2 to 5. Held pixel for pixel against
+// tests/data/platform/wide_strokes.png: a row of tiles per kind, a tile per width.
+TEST(WideLineRaster, LongStrokesKeepTheirPixels) {
+    std::mt19937 rng(29);
+    auto uniform = [&](double a, double b) { return a + (b - a) * (double(rng()) / 4294967296.0); };
+    struct Kind {
+        const char* name;
+        std::function<QPolygonF()> stroke;
+    };
+    const Kind kinds[] = {
+        {"tall, leaning a pixel or less",
+         [&] {
+             const QPointF a(uniform(10, 246), uniform(-10, 120));
+             return QPolygonF{a, a + QPointF(uniform(-1, 1), uniform(-250, 250))};
+         }},
+        {"upright and barely leaning",
+         [&] {
+             const QPointF a(uniform(10, 246), uniform(0, 250));
+             const double lean = rng() % 2 ? 0 : uniform(-1e-6, 1e-6);
+             return QPolygonF{a, a + QPointF(lean, uniform(-250, 250))};
+         }},
+        {"steep and shallow",
+         [&] {
+             const QPointF a(uniform(0, 256), uniform(0, 256));
+             const double d = uniform(-250, 250), across = uniform(-40, 40);
+             return rng() % 2 ? QPolygonF{a, a + QPointF(across, d)} : QPolygonF{a, a + QPointF(d, across)};
+         }},
+        {"any direction",
+         [&] {
+             const QPointF a(uniform(0, 256), uniform(0, 256));
+             const double t = uniform(0, 6.3), length = uniform(3, 300);
+             return QPolygonF{a, a + length * QPointF(std::cos(t), std::sin(t))};
+         }},
+        {"zigzags of tall strokes",
+         [&] {
+             QPolygonF p;
+             double x = uniform(0, 200);
+             for (int i = 0; i < 12; ++i, x += uniform(0, 1.5))
+                 p << QPointF(x, i % 2 ? uniform(0, 80) : uniform(150, 256));
+             return p;
+         }},
+        {"crossing the clip and far beyond the image",
+         [&] {
+             return QPolygonF{QPointF(uniform(0, 256), uniform(0, 256)),
+                              QPointF(uniform(-1e5, 1e5), uniform(-1e5, 1e5))};
+         }},
+    };
+    const QRect clip(20, 30, 200, 180);
+    const int widths[] = {2, 3, 4, 5};
+    QImage picture(256 * int(std::size(widths)), 256 * int(std::size(kinds)), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        for (size_t w = 0; w < std::size(widths); ++w) {
+            QImage tile(256, 256, QImage::Format_RGB32);
+            tile.fill(Qt::white);
+            {
+                QPainter p(&tile);
+                p.setClipRect(clip);
+                std::optional<WideLineRaster> raster =
+                    WideLineRaster::For(p, RoundPen(QColor(0, 0, 200), widths[w]));
+                ASSERT_TRUE(raster.has_value());
+                for (int i = 0; i < 16; ++i) {
+                    const QPolygonF l = kinds[k].stroke();
+                    raster->Polyline(l.constData(), l.size());
+                }
+            }
+            QPainter(&picture).drawImage(int(w) * 256, int(k) * 256, tile);
+        }
+    }
+    const QImage kept = QImage(QStringLiteral(TARVEL_TEST_DATA "/platform/wide_strokes.png"))
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(kept.size(), picture.size());
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        for (size_t w = 0; w < std::size(widths); ++w) {
+            int differing = 0;
+            for (int y = int(k) * 256; y < int(k + 1) * 256; ++y)
+                for (int x = int(w) * 256; x < int(w + 1) * 256; ++x)
+                    differing += kept.pixel(x, y) != picture.pixel(x, y);
+            EXPECT_EQ(differing, 0) << kinds[k].name << ", width " << widths[w];
+        }
+    }
+}
+
 // Whatever the pixels cannot simply be set for stays with the painter.
 TEST(WideLineRaster, LeavesToThePainterWhatItCannotSet) {
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
