@@ -699,6 +699,10 @@ bool FloatNumber(double x, double& value) {
             return true;
         }
     }
+    if (FloatToStrPointNumber(x, value)) {
+        slot = {bits, value, true};
+        return true;
+    }
     char text[40];
     bool readsBack = false;
     if (FloatToStrPoint(x, text, &readsBack)) {
