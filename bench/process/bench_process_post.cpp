@@ -23,8 +23,9 @@
 // every 20 ms with no post, what the wakes alone cost; `SpacedPostBesideWake`, the two in one run, one
 // after the other in one window, then the records written as a run writes them (a batch each, the
 // after-post work once a second), with the program's and the X server's share of a core in each, the
-// posts' and the run's share against the wakes' (`ratio`, `run_ratio`) and the once-a-second work's
-// share (`recompute_pct`). `EditBesideCheck`, a cell of a stored record edited in
+// posts' and the run's share against the wakes' (`ratio`, `run_ratio`), a post's CPU time with its
+// pass apart where the pass showed what came and where it did not (`post_showing_us`, `post_plain_us`)
+// and the once-a-second work's share (`recompute_pct`). `EditBesideCheck`, a cell of a stored record edited in
 // an editable table of five numbers with one answer check naming a record (":F1_2*2"), 10^3 to 10^6 records:
 // the check reads what it names, not every record. Goals: spaced posts into 10^6 records within 2 % of one
 // core, the program and the X server together, median over a run, or, where the machine's own wake is
@@ -405,8 +406,10 @@ void Spaced(benchmark::State& state, bool post) {
 // X server in each (`wake_pct`, `wake_xserver_pct`, `post_pct`, `post_xserver_pct`, `run_pct`,
 // `run_xserver_pct`, each phase's own rounds alone, the showings of the last posts included), the
 // posts' and the run's share against the bare wakes' (`ratio`, `run_ratio`), which the machine's state
-// moves far less than either share, and of the run's share the paced recomputes' (`recompute_pct`, a
-// recompute's CPU time `recompute_ms`).
+// moves far less than either share, the CPU time of a post with its own pass where the pass showed what
+// came (`post_showing_us`: the post, the grid's showing and its paint) and where it did not
+// (`post_plain_us`: the post and the after-post work alone), and of the run's share the paced
+// recomputes' (`recompute_pct`, a recompute's CPU time `recompute_ms`).
 void BM_SpacedPostBesideWake(benchmark::State& state) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
@@ -428,11 +431,26 @@ void BM_SpacedPostBesideWake(benchmark::State& state) {
         ++recomputes;
     });
     enum class Kind { Wake, Post, Run };
+    // Of the posts' rounds, the CPU time of the post with its own pass, apart for the rounds whose pass
+    // showed what came (the grid painted) and the others.
+    PaintWatch watch({grid->View()->viewport()});
+    double showingUs = 0, plainUs = 0;
+    int showings = 0, plains = 0;
+    bool counting = false;
     auto round = [&](Kind kind) {
+        const int paints = watch.paints;
+        const double c0 = CpuMicros();
         if (kind == Kind::Post) AppendAndPost(t, i);
         if (kind == Kind::Run) ProcessBatchWrite(t, &w, [&] { AppendAndPost(t, i); });
         ++i;
         ShowPass({});
+        if (counting && kind == Kind::Post) {
+            const double us = CpuMicros() - c0;
+            if (watch.paints != paints)
+                showingUs += us, ++showings;
+            else
+                plainUs += us, ++plains;
+        }
         next = std::max(next + 20000, WallMicros());
         RunLoopUntil(next);
     };
@@ -460,6 +478,7 @@ void BM_SpacedPostBesideWake(benchmark::State& state) {
                      server ? 100 * (ProcessCpuMicros(server) - serverCpu) / span : 0};
     };
     for (int k = 0; k < kWarmUp; ++k) round(Kind::Post);
+    counting = true;
     Share wake, post, run;
     int phases = 0;
     for (auto _ : state) {
@@ -476,6 +495,8 @@ void BM_SpacedPostBesideWake(benchmark::State& state) {
     state.counters["post_pct"] = post.program / phases;
     state.counters["post_xserver_pct"] = post.xserver / phases;
     state.counters["ratio"] = (post.program + post.xserver) / wakes;
+    state.counters["post_plain_us"] = plains ? plainUs / plains : 0;
+    state.counters["post_showing_us"] = showings ? showingUs / showings : 0;
     state.counters["run_pct"] = run.program / phases;
     state.counters["run_xserver_pct"] = run.xserver / phases;
     state.counters["run_ratio"] = (run.program + run.xserver) / wakes;

@@ -119,8 +119,8 @@ namespace {
 // value whose shortest digits that read back as it are 15 or fewer has those (every decimal of up to
 // 15 digits survives the way through a double; exact is set). One of 16 or 17 shortest digits lies
 // within 0.12 of a unit of the 15th digit from them, so they round to 15 as the value does unless
-// they end between 38 and 62 hundredths of that unit; else the value is rounded to 16 digits from its
-// exact digits and those to 15, which is the rounding of the value unless the 16th digit is a 5 (the
+// they end between 38 and 62 hundredths of that unit; else the value's exact digits are rounded to 21
+// and the 16th to 21st of those say which way the value rounds to 15, unless they leave it open (the
 // value may lie half way, and the general conversion rounds that up). False when the value needs the
 // general conversion.
 // Adds one to the last of 15 digits, carrying: 999… becomes 100… with the exponent one up.
@@ -164,17 +164,21 @@ bool FloatDigits(double value, char (&digits)[17], int& n, int& exponent, bool& 
             RoundUpFifteen(digits, exponent);
         }
     } else {
-        // [-]d.ddddddddddddddde[+-]x: the 16 digits are buf[at], buf[at + 2 ..]
-        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 15).ptr;
+        // [-]d.dddddddddddddddddddde[+-]x: the value's first 21 digits, buf[at], buf[at + 2 ..]. The
+        // 16th to 21st tell on which side of the half way between two decimals of 15 digits the value
+        // lies, unless they read 500000 (it may lie on it) or 000000 (the rounding to 21 digits may
+        // have carried into the first 15).
+        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 20).ptr;
         const int at = negative ? 1 : 0;
-        if (buf[at + 16] == '5') return false;
+        const char* tail = buf + at + 16;
+        if (std::equal(tail, tail + 6, "500000") || std::equal(tail, tail + 6, "000000")) return false;
         const char* e = std::find(static_cast<const char*>(buf), end, 'e');
         if (e == end || std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent).ec != std::errc())
             return false;
         digits[0] = buf[at];
         for (int i = 1; i < 15; ++i) digits[i] = buf[at + 1 + i];
         n = 15;
-        if (buf[at + 16] > '5') {
+        if (tail[0] >= '5') {
             RoundUpFifteen(digits, exponent);
         }
     }
@@ -233,6 +237,38 @@ bool FloatToStrPoint(double value, char* text, bool* readsBack) {
     if (!FloatDigits(value, digits, n, exponent, negative, exact)) return false;
     if (readsBack) *readsBack = exact;
     text[DigitsText(digits, n, exponent, negative, text)] = '\0';
+    return true;
+}
+
+bool FloatToStrPointNumber(double value, double& number) {
+    char digits[17];
+    int n = 0, exponent = 0;
+    bool negative = false, exact = false;
+    if (!FloatDigits(value, digits, n, exponent, negative, exact)) return false;
+    if (exact) {
+        number = value;
+        return true;
+    }
+    // The text is the whole number of the digits (below 10^15) times a power of ten: where that power
+    // is a double exactly too, one multiplication or division rounds as reading the text does.
+    qint64 whole = 0;
+    for (int i = 0; i < n; ++i) whole = whole * 10 + (digits[i] - '0');
+    const int power = exponent - (n - 1);
+    double v = 0;
+    if (power >= 0 && power <= kMaxExactPower) {
+        v = double(whole) * kPowersOfTen[power];
+    } else if (power < 0 && power >= -kMaxExactPower) {
+        v = double(whole) / kPowersOfTen[-power];
+    } else {
+        char text[32];
+        std::copy(digits, digits + n, text);
+        text[n] = 'e';
+        const char* end = std::to_chars(text + n + 1, text + sizeof text, power).ptr;
+        // (beyond the doubles' range the text is left to be read)
+        const auto read = std::from_chars(text, end, v);
+        if (read.ec != std::errc() || read.ptr != end) return false;
+    }
+    number = negative ? -v : v;
     return true;
 }
 

@@ -19,6 +19,9 @@ QString FloatToStr(double value);
 // most values: false for 0, a value of no number and a value that takes the general conversion. With
 // readsBack, whether the text reads back as the value itself.
 bool FloatToStrPoint(double value, char* text, bool* readsBack = nullptr);
+// The number that text reads as (the double nearest its decimal), without making the text: false
+// where FloatToStrPoint gives no text and where the text's number lies beyond the doubles' range.
+bool FloatToStrPointNumber(double value, double& number);
 
 // printf-like formatting: %[index:][-][width][.precision]type with the types d, u, x (integers), f,
 // e, g, n (numbers, using the current decimal separator; n groups thousands), s (text) and %%. A

@@ -121,6 +121,46 @@ TEST(NumberFormat, FloatToStrAsTheGeneralConversion) {
     }
 }
 
+// The number of a value's text made without the text is, to the bit, the one its text reads as:
+// values of every digit count and magnitude (subnormal ones and those whose text lies past the
+// largest double among them), measured decimals and sums of them; no number where there is no text.
+TEST(NumberFormat, FloatTextNumberAsItsTextReads) {
+    std::mt19937_64 random(71);
+    std::vector<double> values = {0.0, -0.0, 4.9406564584124654e-324, 2.2250738585072014e-308,
+                                  1.7976931348623157e308, -1.7976931348623157e308, 0.30000000000000004,
+                                  123456789012345.5, 1e22, 1.2345678901234567e23, 9.9999999999999995e-08,
+                                  std::sin(0.37) * 5, std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = random();
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        const double m = double(int64_t(random() % 2000001) - 1000000) / std::pow(10.0, double(random() % 9));
+        values.push_back(m);
+        values.push_back(m * 0.001 + 0.1);
+        values.push_back(std::sin(double(i) * 0.01) * 5 * 2 + i * 0.001);
+    }
+    int wrong = 0;
+    for (const double v : values) {
+        char text[40];
+        bool readsBack = false;
+        double expected = 0, number = 0;
+        bool has = FloatToStrPoint(v, text, &readsBack);
+        if (has && readsBack) {
+            expected = v;
+        } else if (has) {
+            const char* end = text + std::strlen(text);
+            const auto read = std::from_chars(text, end, expected);
+            has = read.ec == std::errc() && read.ptr == end;
+        }
+        const bool got = FloatToStrPointNumber(v, number);
+        if ((got != has || (has && std::memcmp(&number, &expected, sizeof number) != 0)) && ++wrong <= 5)
+            ADD_FAILURE() << (has ? text : "no text") << ": " << (got ? number : 0.0) << " against " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A decimal is read to the double nearest it, bit for bit what from_chars gives, whether its digits
 // make a number below 2^53 over a power of ten up to 10^22 (read without from_chars) or not: signs,
 // leading zeros, a separator first or last, 1 to 25 digits, either separator.

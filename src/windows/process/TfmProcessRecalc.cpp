@@ -699,6 +699,10 @@ bool FloatNumber(double x, double& value) {
             return true;
         }
     }
+    if (FloatToStrPointNumber(x, value)) {
+        slot = {bits, value, true};
+        return true;
+    }
     char text[40];
     bool readsBack = false;
     if (FloatToStrPoint(x, text, &readsBack)) {
@@ -1091,6 +1095,7 @@ void TfmProcess::WriteRowFunctions(TJvMemoryData* DataSet,
     // Mostly the list holds the rows of last time, and only some values change: those are written.
     if (tempRowsShown_) {
         std::vector<int> changed;
+        changed.reserve(tempRows_.size());
         size_t at = 0;
         bool same = true;
         groups([&](const QString& suffix, int record) {
