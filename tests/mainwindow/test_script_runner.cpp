@@ -72,6 +72,8 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
     main->AddDevice(bench.Open(SimHub()));
     auto* row = new QTreeWidgetItem(main->lvSensors, {QStringLiteral("0"), QStringLiteral("T045")});
     row->setCheckState(0, Qt::Unchecked);
+    // The list made, it takes clicks.
+    main->lvSensors->setEnabled(true);
     auto* window = new RecordingWindow(main.get(), 2);
     window->setWindowTitle(QStringLiteral("Напряжение"));
     auto* plot = new Tsp_XYPlot(window);
@@ -146,7 +148,8 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
         tScriptRunner::State(*main)[QStringLiteral("windows")][0][QStringLiteral("channel")].isNull());
 }
 
-// The check and uncheck steps log what the row did with the tick: an empty port's row does not take it.
+// The check and uncheck steps log what the row did with the tick: an empty port's row does not take it,
+// and the locked list takes none, as it takes no click.
 TEST_F(HubFixture, CheckStepsLogWhetherTheRowTookTheTick) {
     main->AddDevice(bench.Open(SimHub()));
     for (const char* model : {"T045", "NULL"}) {
@@ -161,15 +164,20 @@ TEST_F(HubFixture, CheckStepsLogWhetherTheRowTookTheTick) {
         const char* row;
         const char* result;
         Qt::CheckState after;  // the row's mark afterwards
+        bool locked = false;   // the list is locked, as during a run
     };
     const Case cases[] = {
         {"check", "0", "checked", Qt::Checked},         {"check", "0", "checked", Qt::Checked},
         {"uncheck", "0", "unchecked", Qt::Unchecked},   {"uncheck", "0", "unchecked", Qt::Unchecked},
         {"check", "1", "refused", Qt::Unchecked},       {"uncheck", "1", "unchecked", Qt::Unchecked},
         {"uncheck", "5", "no such row", Qt::Unchecked},
+        {"check", "0", "refused, the list is locked", Qt::Unchecked, true},
+        {"check", "0", "checked", Qt::Checked},
+        {"uncheck", "0", "refused, the list is locked", Qt::Checked, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.verb << ' ' << c.row);
+        SCOPED_TRACE(testing::Message() << c.verb << ' ' << c.row << (c.locked ? " locked" : ""));
+        main->lvSensors->setEnabled(!c.locked);
         tScriptRunner::Step step;
         step.verb = QString::fromLatin1(c.verb);
         step.argument = QString::fromLatin1(c.row);
