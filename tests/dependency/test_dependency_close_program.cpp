@@ -55,8 +55,9 @@ void ExpectShownAgain(const QJsonObject& state) {
 
 }  // namespace
 
-// Closed at each moment, then the mode chosen again or the start pressed: nothing measured is lost,
-// the export writes every point of the curve, and the one window shows again.
+// Closed at each moment, then the start pressed, the mode chosen again or the window asked for from the
+// menu: nothing measured is lost, the export writes every point of the curve, and the one window shows
+// again.
 TEST(DependencyClose, TheClosedWindowKeepsItsPointsAndShowsAgain) {
     const struct {
         const char* moment;
@@ -93,6 +94,16 @@ TEST(DependencyClose, TheClosedWindowKeepsItsPointsAndShowsAgain) {
              "+0 state closed.json\n"
              "+0 file 0\n"
              "+0 mode 4\n"
+             "+0 state again.json\n",
+         true},
+        {"between runs, then \"Представление\"",
+         "+0 action acMeasureStart\n"
+         "+0 wait points TfmQ947 10\n"
+         "+0 action acMeasureStop\n"
+         "+0 wait stopped\n" +
+             kClose +
+             "+0 state closed.json\n"
+             "+0 action acDataPreProcess\n"
              "+0 state again.json\n",
          true},
     };
