@@ -57,7 +57,7 @@ void ExpectShownAgain(const QJsonObject& state) {
 
 // Closed at each moment, then the start pressed, the mode chosen again or the window asked for from the
 // menu: nothing measured is lost, the export writes every point of the curve, and the one window shows
-// again.
+// again. The standing mode chosen again with its set-up cancelled stays as it was, its curve too.
 TEST(DependencyClose, TheClosedWindowKeepsItsPointsAndShowsAgain) {
     const struct {
         const char* moment;
@@ -103,6 +103,18 @@ TEST(DependencyClose, TheClosedWindowKeepsItsPointsAndShowsAgain) {
          "+0 wait stopped\n" +
              kClose +
              "+0 state closed.json\n"
+             "+0 action acDataPreProcess\n"
+             "+0 state again.json\n",
+         true},
+        {"between runs, then the mode chosen again and its set-up cancelled",
+         "+0 action acMeasureStart\n"
+         "+0 wait points TfmQ947 10\n"
+         "+0 action acMeasureStop\n"
+         "+0 wait stopped\n" +
+             kClose +
+             "+0 state closed.json\n"
+             // No abscissa queued: the set-up is cancelled.
+             "+0 mode 4\n"
              "+0 action acDataPreProcess\n"
              "+0 state again.json\n",
          true},
