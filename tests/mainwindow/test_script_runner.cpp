@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QDialog>
 #include <QJsonArray>
 #include <QTreeWidget>
 
@@ -187,6 +189,54 @@ TEST_F(HubFixture, CheckStepsLogWhetherTheRowTookTheTick) {
             EXPECT_EQ(main->lvSensors->topLevelItem(index)->checkState(0), c.after);
         }
     }
+}
+
+// The close step closes a window of its own beside the main window as its close button does (its close
+// handler runs), unless a modal box holds that button: one of the whole program, or one over that window.
+TEST_F(HubFixture, CloseStepClosesAWindowOfItsOwnUnlessABoxHoldsIt) {
+    struct Floating : QWidget {
+        using QWidget::QWidget;
+        int closes = 0;
+        void closeEvent(QCloseEvent* e) override {
+            ++closes;
+            QWidget::closeEvent(e);
+        }
+    };
+    auto* floating = new Floating(main.get(), Qt::Dialog);
+    floating->setWindowTitle(QStringLiteral("Зависимость"));
+    floating->show();
+    tScriptRunner runner(main.get(), folder.Path(QStringLiteral("none.txt")));
+    auto close = [&](const QString& caption) {
+        tScriptRunner::Step step;
+        step.verb = QStringLiteral("close");
+        step.argument = caption;
+        return runner.Run(step);
+    };
+    struct Case {
+        const char* box;  // the modal box open meanwhile
+        Qt::WindowModality modality;
+        bool overFloating;  // the box belongs to the floating window, else to the main window
+        const char* result;
+    };
+    const Case cases[] = {
+        {"the program's", Qt::ApplicationModal, false, "refused, a modal box is open"},
+        {"the window's own", Qt::WindowModal, true, "refused, a modal box is open"},
+        {"the main window's", Qt::WindowModal, false, "closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        floating->show();
+        QDialog box(c.overFloating ? static_cast<QWidget*>(floating) : main.get());
+        box.setWindowModality(c.modality);
+        box.show();
+        const int before = floating->closes;
+        EXPECT_EQ(close(QStringLiteral("Зависимость")), QString::fromLatin1(c.result));
+        const bool closed = QLatin1String(c.result) == QLatin1String("closed");
+        EXPECT_EQ(floating->isVisible(), !closed);
+        EXPECT_EQ(floating->closes, before + (closed ? 1 : 0));
+    }
+    EXPECT_EQ(close(QStringLiteral("Зависимость")), QStringLiteral("no such window"));
+    EXPECT_EQ(close(QStringLiteral("Обработка")), QStringLiteral("no such window"));
 }
 
 // A chooser that is already open (the start-up opens one) takes the scripted choice itself or is
