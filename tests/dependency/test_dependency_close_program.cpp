@@ -43,9 +43,10 @@ int CurvePoints(const QJsonObject& state) {
     return curves.size() == 1 ? curves[0][QStringLiteral("count")].toInt() : -1;
 }
 
-// The window as the person sees it again: one, shown, in mode 4, its curve against the first mass.
-void ExpectShownAgain(const QJsonObject& state) {
-    EXPECT_EQ(state[QStringLiteral("mode")].toInt(), 4);
+// The window as the person sees it again: one, shown, in the mode chosen, its curve against the first
+// mass.
+void ExpectShownAgain(const QJsonObject& state, int mode = 4) {
+    EXPECT_EQ(state[QStringLiteral("mode")].toInt(), mode);
     EXPECT_EQ(ShownDependencyWindows(state), 1);
     const QJsonObject dependency = state[QStringLiteral("dependency")].toObject();
     EXPECT_TRUE(dependency[QStringLiteral("visible")].toBool());
@@ -63,6 +64,7 @@ TEST(DependencyClose, TheClosedWindowKeepsItsPointsAndShowsAgain) {
         const char* moment;
         QByteArray steps;       // from mode 4 on; "closed.json" after the close, "again.json" once shown
         bool keptAtShow;  // the points at the close are still there in again.json
+        int mode = 4;
     } cases[] = {
         {"before a run, then the start",
          kClose + "+0 state closed.json\n"
@@ -118,6 +120,26 @@ TEST(DependencyClose, TheClosedWindowKeepsItsPointsAndShowsAgain) {
              "+0 action acDataPreProcess\n"
              "+0 state again.json\n",
          true},
+        {"mode 5, during a run, a point kept meanwhile, then the start after the stop",
+         "+0 file 0\n"
+         "+0 mode 5\n"
+         "+0 action acMeasureStart\n"
+         "+0 wait points TfmQ947 5\n"
+         "+0 action acMeasureSavePoint\n"
+         "+0 action acMeasureSavePoint\n" +
+             kClose +
+             "+0 state closed.json\n"
+             "+0 action acMeasureSavePoint\n"
+             "+0 wait points TfmQ947 10\n"
+             "+0 action acMeasureStop\n"
+             "+0 wait stopped\n"
+             "+0 state stopped.json\n"
+             "+0 action acMeasureStart\n"
+             "+0 wait points TfmQ947 5\n"
+             "+0 action acMeasureSavePoint\n"
+             "+0 state again.json\n"
+             "+0 action acMeasureStop\n",
+         false, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moment);
@@ -135,7 +157,7 @@ TEST(DependencyClose, TheClosedWindowKeepsItsPointsAndShowsAgain) {
 
         // Closed, it is hidden, not gone: the mode and its curve stay.
         const QJsonObject closed = program.State("closed.json");
-        EXPECT_EQ(closed[QStringLiteral("mode")].toInt(), 4);
+        EXPECT_EQ(closed[QStringLiteral("mode")].toInt(), c.mode);
         EXPECT_EQ(ShownDependencyWindows(closed), 0);
         EXPECT_FALSE(closed[QStringLiteral("dependency")][QStringLiteral("visible")].toBool());
         const int atClose = CurvePoints(closed);
@@ -147,7 +169,7 @@ TEST(DependencyClose, TheClosedWindowKeepsItsPointsAndShowsAgain) {
         }
 
         const QJsonObject again = program.State("again.json");
-        ExpectShownAgain(again);
+        ExpectShownAgain(again, c.mode);
         EXPECT_GT(CurvePoints(again), 0);
         if (c.keptAtShow) {
             EXPECT_EQ(CurvePoints(again), atClose);
