@@ -134,6 +134,9 @@ public:
     // The abscissa of the one-against-another modes whose window closed (XYWindowA went to -100 then):
     // the window of that channel opened again takes it back while the mode stands; -100 none.
     int ClosedAbscissa = -100;
+    // The data-entry mode applied last: the mode that stands, chosen again with its set-up cancelled,
+    // stays as it was.
+    int AppliedMode = 0;
     int ParamFreq = 10000;
 
     // Frees the process-wide driver libraries (FTDI, Bluetooth LE, then HID) after the devices.

@@ -208,6 +208,11 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
     if (!CheckLinksForStart(masks)) return;
 
     if (auto* pre = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data())) pre->OnMeasureStart();
+    // In the one-against-another modes the run plots into the dependency window: one its close button
+    // hid shows again, as at the mode's choice.
+    if (const int m = DataEntryMode();
+        ApplicationID == 1 && (m == 4 || m == 5) && PreProcessWindow && PreProcessWindow->isHidden())
+        PreProcessWindow->show();
     if (!acServiceContinue->isChecked()) SavePointX = 0;
     cbMode->setEnabled(false);
 

@@ -253,8 +253,9 @@ void TfmMain::ApplyModeToOpenedWindow(TfmMeasureMDI* w) {
 
 void TfmMain::ApplyDataEntryMode(bool kept) {
     const int m = DataEntryMode();
+    const int before = std::exchange(AppliedMode, m);
     // A mode chosen or applied again sets its abscissa anew.
-    ClosedAbscissa = -100;
+    const int closedBefore = std::exchange(ClosedAbscissa, -100);
     const bool marked = m != 0 && m != 4;
     for (QAction* a : {acMeasureSavePoint, acMeasureDropPoint}) {
         a->setVisible(marked);
@@ -331,6 +332,13 @@ void TfmMain::ApplyDataEntryMode(bool kept) {
         if (PreProcessWindow && PreProcessWindow == dependency &&
             !FollowDependencySources(OfferedPlots(MeasureWindows()), true))
             XYWindowB = -100;
+        return;
+    }
+    if (before == m && PreProcessWindow && PreProcessWindow == dependency) {
+        // The one-against-another mode that stands, chosen again (as to bring back its window closed by
+        // its close button) and its set-up cancelled: the mode, its curves and their points stay as they
+        // were; an abscissa window that closed meanwhile is followed as it would have been.
+        if (ClosedAbscissa == -100) ClosedAbscissa = closedBefore;
         return;
     }
     backToTime();

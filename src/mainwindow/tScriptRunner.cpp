@@ -77,7 +77,7 @@ const QStringList kVerbs = {
     QStringLiteral("plug"),     QStringLiteral("unplug"),     QStringLiteral("silence"),
     QStringLiteral("revive"),   QStringLiteral("usb"),        QStringLiteral("file"),
     QStringLiteral("scenario"), QStringLiteral("wait"),       QStringLiteral("press"),
-    QStringLiteral("chapter"),  QStringLiteral("fault")};
+    QStringLiteral("chapter"),  QStringLiteral("fault"),      QStringLiteral("close")};
 // The steps that wait for a condition and are asked again until it holds or the time-out.
 const QStringList kWaitingVerbs = {QStringLiteral("wait"), QStringLiteral("press"), QStringLiteral("chapter")};
 tScriptRunner* g_instance = nullptr;
@@ -389,6 +389,7 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("usb")) return DoUsb(step.argument);
     if (step.verb == QLatin1String("scenario")) return DoScenario(step.argument);
     if (step.verb == QLatin1String("click")) return DoClick(step.argument);
+    if (step.verb == QLatin1String("close")) return DoClose(step.argument.trimmed());
     if (step.verb == QLatin1String("type")) return DoType(step.argument);
     if (step.verb == QLatin1String("answer")) {
         if (ScriptedAnswerer* answerer = CurrentAnswerer()) {
@@ -652,6 +653,29 @@ QString tScriptRunner::DoClick(const QString& text) {
     return QStringLiteral("clicked at %1,%2").arg(x).arg(y);
 }
 
+QString tScriptRunner::DoClose(const QString& caption) {
+    // A window of its own that shows, not the main window and no modal box (those are answered by
+    // "press"): its close button asks it to close, and its close handler runs as for the click.
+    QPointer<QWidget> window;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main_ && w->isVisible() && w->windowModality() == Qt::NonModal && w->windowTitle() == caption)
+            window = w;
+    if (!window) return QStringLiteral("no such window");
+    // A modal box or dialog open over it holds its close button, as it holds the mouse: one of another
+    // window's, or one of the whole program that is not its owner (a chapter's main window shown
+    // modally owns the windows beside it).
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        bool owned = false;
+        for (QWidget* owner = window->parentWidget(); owner && !owned; owner = owner->parentWidget())
+            owned = owner == modal;
+        const QWidget* held = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        if (!owned && (modal->windowModality() == Qt::ApplicationModal || held == window))
+            return QStringLiteral("refused, a modal box is open");
+    }
+    window->close();
+    return window && window->isVisible() ? QStringLiteral("not closed") : QStringLiteral("closed");
+}
+
 QString tScriptRunner::ClickCloseButton(TfmMDI* window) {
     QMdiSubWindow* sub = window ? window->SubWindow() : nullptr;
     if (!sub || !sub->isVisible()) return QStringLiteral("no frame");
@@ -783,6 +807,11 @@ QString tScriptRunner::DoCheck(const QString& caption, bool checked) {
     };
     QTreeWidgetItem* row = find();
     if (!row) return QStringLiteral("no such row");
+    // As a click: the list takes none while it is locked (during a run, while its rows are made), nor
+    // does a row without a check box of its own; the mark stays as it is.
+    if (!main_->lvSensors->isEnabled()) return QStringLiteral("refused, the list is locked");
+    if (!(row->flags() & Qt::ItemIsEnabled) || !(row->flags() & Qt::ItemIsUserCheckable))
+        return QStringLiteral("refused");
     const Qt::CheckState wanted = checked ? Qt::Checked : Qt::Unchecked;
     row->setCheckState(0, wanted);
     // Opening or closing the window pumps events meanwhile: the row is looked up again. A row that

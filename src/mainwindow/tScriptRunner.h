@@ -16,7 +16,9 @@
 // list chosen, as the user would; any other control is pressed and released at "x,y", with the
 // right button when "right" follows; "process" in place of the tag reaches the processing window,
 // where a page is chosen by its caption and a table row by its number from 0) and answer (the text
-// that answers the next input box).
+// that answers the next input box); close ("<caption>": the window of that caption standing on its own
+// beside the main window, the processing or the dependency window, closed as its title bar's close
+// button closes it).
 // A run may start at the start screen (no chapter on the command line): "chapter <name>" presses the
 // start screen's button of that chapter ("close" its close button); "state" there writes only what the
 // screen shows. "wait <condition> [arguments]"
@@ -109,6 +111,7 @@ private:
     QString DoRevive(const QString& text);
     QString DoUsb(const QString& notice);
     QString DoClick(const QString& text);
+    QString DoClose(const QString& caption);
     // The close button (×) of the window's frame pressed and released, as the mouse does.
     QString ClickCloseButton(TfmMDI* window);
     QString DoScenario(const QString& text);

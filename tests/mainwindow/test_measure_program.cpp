@@ -331,3 +331,42 @@ TEST(MeasureProgram, AFileSizeLimitFailsTheSaveAndEndsNothing) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("old.txt")}));
 }
+
+// The sensor list is locked while a run measures: a scripted tick or clearing of a row is refused
+// there, as a click is, and opens or closes no window; once stopped the list takes them again. (The
+// rows are ticked as they are made: the second is cleared before the start.)
+TEST(MeasureProgram, TheLockedListTakesNoScriptedTickDuringARun) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", Hub("")));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 uncheck 1\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
+                    "+0 check 1\n"
+                    "+0 uncheck 0\n"
+                    "+0 state running.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 check 1\n"
+                    "+0 uncheck 0\n"
+                    "+0 wait idle\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: +0 check 1: refused, the list is locked")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 uncheck 0: refused, the list is locked")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 check 1: checked")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 uncheck 0: unchecked")) << log.toStdString();
+
+    const QJsonObject running = program.State("running.json");
+    EXPECT_EQ(Rows(running).mid(0, 2), QStringList({"0 F727 +", "1 V647 -"}));
+    EXPECT_FALSE(WindowOfTag(running, 0).isEmpty());
+    EXPECT_TRUE(WindowOfTag(running, 1).isEmpty());
+
+    const QJsonObject stopped = program.State("stopped.json");
+    EXPECT_EQ(Rows(stopped).mid(0, 2), QStringList({"0 F727 -", "1 V647 +"}));
+    EXPECT_FALSE(WindowOfTag(stopped, 1).isEmpty());
+}

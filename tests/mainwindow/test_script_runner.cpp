@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QDialog>
 #include <QJsonArray>
 #include <QTreeWidget>
 
@@ -72,6 +74,8 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
     main->AddDevice(bench.Open(SimHub()));
     auto* row = new QTreeWidgetItem(main->lvSensors, {QStringLiteral("0"), QStringLiteral("T045")});
     row->setCheckState(0, Qt::Unchecked);
+    // The list made, it takes clicks.
+    main->lvSensors->setEnabled(true);
     auto* window = new RecordingWindow(main.get(), 2);
     window->setWindowTitle(QStringLiteral("Напряжение"));
     auto* plot = new Tsp_XYPlot(window);
@@ -146,7 +150,8 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
         tScriptRunner::State(*main)[QStringLiteral("windows")][0][QStringLiteral("channel")].isNull());
 }
 
-// The check and uncheck steps log what the row did with the tick: an empty port's row does not take it.
+// The check and uncheck steps log what the row did with the tick: an empty port's row does not take it,
+// and the locked list takes none, as it takes no click.
 TEST_F(HubFixture, CheckStepsLogWhetherTheRowTookTheTick) {
     main->AddDevice(bench.Open(SimHub()));
     for (const char* model : {"T045", "NULL"}) {
@@ -161,15 +166,20 @@ TEST_F(HubFixture, CheckStepsLogWhetherTheRowTookTheTick) {
         const char* row;
         const char* result;
         Qt::CheckState after;  // the row's mark afterwards
+        bool locked = false;   // the list is locked, as during a run
     };
     const Case cases[] = {
         {"check", "0", "checked", Qt::Checked},         {"check", "0", "checked", Qt::Checked},
         {"uncheck", "0", "unchecked", Qt::Unchecked},   {"uncheck", "0", "unchecked", Qt::Unchecked},
         {"check", "1", "refused", Qt::Unchecked},       {"uncheck", "1", "unchecked", Qt::Unchecked},
         {"uncheck", "5", "no such row", Qt::Unchecked},
+        {"check", "0", "refused, the list is locked", Qt::Unchecked, true},
+        {"check", "0", "checked", Qt::Checked},
+        {"uncheck", "0", "refused, the list is locked", Qt::Checked, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.verb << ' ' << c.row);
+        SCOPED_TRACE(testing::Message() << c.verb << ' ' << c.row << (c.locked ? " locked" : ""));
+        main->lvSensors->setEnabled(!c.locked);
         tScriptRunner::Step step;
         step.verb = QString::fromLatin1(c.verb);
         step.argument = QString::fromLatin1(c.row);
@@ -179,6 +189,54 @@ TEST_F(HubFixture, CheckStepsLogWhetherTheRowTookTheTick) {
             EXPECT_EQ(main->lvSensors->topLevelItem(index)->checkState(0), c.after);
         }
     }
+}
+
+// The close step closes a window of its own beside the main window as its close button does (its close
+// handler runs), unless a modal box holds that button: one of the whole program, or one over that window.
+TEST_F(HubFixture, CloseStepClosesAWindowOfItsOwnUnlessABoxHoldsIt) {
+    struct Floating : QWidget {
+        using QWidget::QWidget;
+        int closes = 0;
+        void closeEvent(QCloseEvent* e) override {
+            ++closes;
+            QWidget::closeEvent(e);
+        }
+    };
+    auto* floating = new Floating(main.get(), Qt::Dialog);
+    floating->setWindowTitle(QStringLiteral("Зависимость"));
+    floating->show();
+    tScriptRunner runner(main.get(), folder.Path(QStringLiteral("none.txt")));
+    auto close = [&](const QString& caption) {
+        tScriptRunner::Step step;
+        step.verb = QStringLiteral("close");
+        step.argument = caption;
+        return runner.Run(step);
+    };
+    struct Case {
+        const char* box;  // the modal box open meanwhile
+        Qt::WindowModality modality;
+        bool overFloating;  // the box belongs to the floating window, else to the main window
+        const char* result;
+    };
+    const Case cases[] = {
+        {"the program's", Qt::ApplicationModal, false, "refused, a modal box is open"},
+        {"the window's own", Qt::WindowModal, true, "refused, a modal box is open"},
+        {"the main window's", Qt::WindowModal, false, "closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        floating->show();
+        QDialog box(c.overFloating ? static_cast<QWidget*>(floating) : main.get());
+        box.setWindowModality(c.modality);
+        box.show();
+        const int before = floating->closes;
+        EXPECT_EQ(close(QStringLiteral("Зависимость")), QString::fromLatin1(c.result));
+        const bool closed = QLatin1String(c.result) == QLatin1String("closed");
+        EXPECT_EQ(floating->isVisible(), !closed);
+        EXPECT_EQ(floating->closes, before + (closed ? 1 : 0));
+    }
+    EXPECT_EQ(close(QStringLiteral("Зависимость")), QStringLiteral("no such window"));
+    EXPECT_EQ(close(QStringLiteral("Обработка")), QStringLiteral("no such window"));
 }
 
 // A chooser that is already open (the start-up opens one) takes the scripted choice itself or is
