@@ -263,11 +263,16 @@ std::vector<QWidget*> TfmMain::BindExperimentWindows(TfmMeasureMDI* opened) {
     if (opened) opened->ClearExperimentSensor();
 
     // The scenario's sensors in their order, each to the first open window (by channel) that can stand
-    // for it. A window opened alone takes what this order gives it, as if the experiment had found
-    // it open: the other windows keep their binding.
+    // for it, a window that measures before one whose device is gone: a window kept for a pulled-out
+    // device takes a sensor only when no other window can. A window opened alone takes what this order
+    // gives it, as if the experiment had found it open: the other windows keep their binding.
+    std::vector<int> order;
+    for (const bool wantGone : {false, true})
+        for (int j = 0; j < rows; ++j)
+            if (gone(j) == wantGone) order.push_back(j);
     for (const tMySensor& s : experiment.Sensors) {
         if (s.Name == kFakeSensor) continue;
-        for (int j = 0; j < rows; ++j) {
+        for (const int j : order) {
             TfmMeasureMDI* w = WindowOfChannel(*this, j);
             if (!w || !w->MatchesExperimentSensor(s)) continue;
             if (!opened) {
