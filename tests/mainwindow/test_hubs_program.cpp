@@ -2,7 +2,8 @@
 // packets, a vanished link, a refused command) costs the other hubs' windows and the joined table
 // nothing and is named by its hub and port, the next start measures on the hubs still there, a window
 // of the second hub closed and opened again takes its channel, sensors of one model are told apart,
-// and a hub plugged in during a run is listed once it stops.
+// a hub plugged in during a run is listed once it stops, and a hub pulled out during a run is asked
+// about once it stops.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -609,4 +610,40 @@ TEST(HubsProgram, AHubPulledOutDuringARunIsAskedAboutOnceTheRunStops) {
             EXPECT_FALSE(boxes.contains(QStringLiteral("Невозможно начать"))) << boxes.toStdString();
         }
     }
+}
+
+// The only hub pulled out while it measures, with the boxes really shown: the run stops by itself with
+// the receive error's box, and the removal's question comes only once that box is read, never over it
+// (the stop is under way until then); answered "Нет", the hub goes with its rows and windows.
+TEST(HubsProgram, TheRemovalQuestionAfterARunComesOnceItsErrorIsRead) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\n", tHub{4097, {"F727", "V647"}}.Section()));
+    program.AsAPerson = true;
+    // The second the error's box stands alone is three times the settle time after which the question
+    // would come.
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmV647 30\n"
+                    "+0 unplug 4097\n"
+                    "+0 wait box Ошибка получения\n"
+                    "+1000 state error.json\n"
+                    "+0 press OK\n"
+                    "+0 wait box Продолжить работу с данными?\n"
+                    "+0 press Нет\n"
+                    "+0 wait idle\n"
+                    "+0 state after.json\n"
+                    "+0 quit\n"));
+    QStringList shown;
+    for (const QJsonValue b : program.State("error.json")[QStringLiteral("boxes")].toArray())
+        shown << b[QStringLiteral("text")].toString();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Ошибка получения данных"))) << shown[0].toStdString();
+    const QJsonObject after = program.State("after.json");
+    EXPECT_TRUE(Rows(after).isEmpty());
+    EXPECT_TRUE(WindowPoints(after).empty());
 }
