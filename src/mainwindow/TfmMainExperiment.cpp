@@ -192,6 +192,8 @@ void TfmMain::ChooseExperiment(int id) {
     }
     if (PreProcessWindow) PreProcessWindow->show();
     ProcessWindow = GetProcessWindow();
+    // A new choice binds every window anew: none keeps a sensor of the experiment before.
+    for (TfmMeasureMDI* w : MeasureWindows()) w->ClearExperimentSensor();
     ApplyExperimentLayout();
     // An experiment none of whose sensors is connected (a model not plugged in, or none there is) has
     // left the windows open: it says so.
@@ -223,11 +225,11 @@ void TfmMain::ApplyExperimentLayout() {
         // The windows the ticks below open are bound with the others once they are all open.
         const tLayingOut laying(*this);
         // The ports of a device whose link is gone (kept with its windows until it returns) get no new
-        // window.
+        // window; their windows keep their sensors until the binding below (see BindExperimentWindows).
         for (int i = 0; i < rows; ++i) {
             tDevice* d = GetDeviceByChannel(i);
             const bool gone = d && !d->IsRunning() && !d->IsLinkAlive();
-            if (TfmMeasureMDI* w = WindowOfChannel(*this, i)) w->ClearExperimentSensor();
+            if (TfmMeasureMDI* w = WindowOfChannel(*this, i); w && !gone) w->ClearExperimentSensor();
             if (!gone) lvSensors->topLevelItem(i)->setCheckState(0, Qt::Checked);
         }
         alMain->Execute(acWindowTileHorizontal);
@@ -263,11 +265,21 @@ std::vector<QWidget*> TfmMain::BindExperimentWindows(TfmMeasureMDI* opened) {
     if (opened) opened->ClearExperimentSensor();
 
     // The scenario's sensors in their order, each to the first open window (by channel) that can stand
-    // for it. A window opened alone takes what this order gives it, as if the experiment had found
-    // it open: the other windows keep their binding.
+    // for it. A window kept for a device whose link is gone stands for no sensor a window that measures
+    // can take: it comes after the others, unless it stands for one already (bound before its device
+    // went, it keeps its sensor for the data the user kept). A window opened alone takes what this order
+    // gives it, as if the experiment had found it open: the other windows keep their binding.
+    auto last = [&](int channel) {
+        const TfmMeasureMDI* w = WindowOfChannel(*this, channel);
+        return w && w->FExperimentSensor.isEmpty() && gone(channel);
+    };
+    std::vector<int> order;
+    for (const bool late : {false, true})
+        for (int j = 0; j < rows; ++j)
+            if (last(j) == late) order.push_back(j);
     for (const tMySensor& s : experiment.Sensors) {
         if (s.Name == kFakeSensor) continue;
-        for (int j = 0; j < rows; ++j) {
+        for (const int j : order) {
             TfmMeasureMDI* w = WindowOfChannel(*this, j);
             if (!w || !w->MatchesExperimentSensor(s)) continue;
             if (!opened) {
@@ -291,6 +303,8 @@ std::vector<QWidget*> TfmMain::BindExperimentWindows(TfmMeasureMDI* opened) {
         TfmMeasureMDI* w = WindowOfChannel(*this, j);
         if (!w) continue;
         if (!opened || w == opened) {
+            // A window of a gone device that the order passed by stands for its sensor no more.
+            if (!opened && std::find(bound.begin(), bound.end(), w) == bound.end()) w->ClearExperimentSensor();
             w->ApplyExperimentBindings();
         } else if (std::find(bound.begin(), bound.end(), w) == bound.end()) {
             // A window that the order now leaves without a sensor (the opened one, earlier in the

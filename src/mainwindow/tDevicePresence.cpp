@@ -48,11 +48,9 @@ int tDevicePresence::SettleMs() const {
 
 void tDevicePresence::Notice(bool arrival) {
     LogLine(arrival ? QStringLiteral("USB ARRIVAL") : QStringLiteral("USB REMOVED"));
-    if (site_.RunMeasuring()) {
-        if (arrival) pending_ |= kArrival;
-        return;
-    }
     pending_ |= arrival ? kArrival : kRemoval;
+    // The devices that measure are left alone: the notice waits for the run's stop (RunStopped).
+    if (site_.RunMeasuring()) return;
     settle_.start(SettleMs());
 }
 
@@ -72,8 +70,7 @@ void tDevicePresence::RunNotices() {
         return;
     }
     if (site_.RunMeasuring()) {
-        // A plugging waits for the run's stop (RunStopped).
-        pending_ &= kArrival;
+        // The notices wait for the run's stop (RunStopped): no question while the devices measure.
         replugAnswer_ = 0;
         return;
     }

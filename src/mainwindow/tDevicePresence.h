@@ -21,11 +21,13 @@ public:
 
     // A notice of plugging (arrival) or pulling. It is followed once the devices have settled (the
     // settings' "Timeout"): every notice puts the pass off, so a burst of them, however long, is one
-    // pass over what is plugged in at its end. A pulling during a measurement is not followed (the
-    // start looks for returned devices itself); a plugging is followed once the run has stopped, so a
-    // device plugged in while the others measure is listed then.
+    // pass over what is plugged in at its end. A notice that comes during a measurement is followed
+    // once the run has stopped, never while it measures (no question holds up the devices that measure
+    // on): a device pulled out meanwhile is asked about and goes with its rows and windows then, as
+    // outside a run, and a device plugged in is listed then; one pulled out and plugged back in
+    // meanwhile comes back at its place.
     void Notice(bool arrival);
-    // The run has stopped: a plugging that came during it is followed now.
+    // The run has stopped: the notices that came during it are followed now.
     void RunStopped();
     // A pass of a burst runs: the answer given in the burst holds, and a device that came back as
     // another one keeps its windows unless the user gave them up.

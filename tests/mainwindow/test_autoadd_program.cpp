@@ -178,3 +178,50 @@ TEST(AutoAddProgram, OfTwoSensorsOfOneModelTheFirstListedFillsTheTable) {
         }
     }
 }
+
+// Of two hubs with a voltage sensor each, the first is pulled out before the experiment is chosen and
+// its data kept: the experiment's sensor goes to the window that measures, the second hub's, not to
+// the first hub's kept window; the start measures, and the table holds the second hub's count alone.
+TEST(AutoAddProgram, AHubPulledOutBeforeTheExperimentGivesItsSensorToAWindowThatMeasures) {
+    const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay(ReadFile(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300"),
+                    CountingHub(4097, 10000) + CountingHub(4098, 20000)));
+    ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
+    ASSERT_NO_FATAL_FAILURE(program.Write("scenario/921scn.ini", Scenario(921, 10000)));
+    ASSERT_NO_FATAL_FAILURE(program.Write(
+        "experiments1.txt",
+        ReadFile(built + QStringLiteral("/experiments1.txt")) + "\r\n921=.\\scenario\\921scn.ini\r\n"));
+    // The removal's question: "Да", the pulled hub's window kept.
+    program.Answers = QStringLiteral("6");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("+0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 unplug 4097\n"
+                    "+0 wait box Продолжить работу с данными?\n"
+                    "+0 wait idle\n"
+                    "+0 experiment 921\n"
+                    "+0 state chosen.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmV647 40\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state measured.json\n"
+                    "+0 quit\n"));
+    const std::string boxes = program.Read("boxes.txt").toStdString();
+    EXPECT_EQ(WindowOfTag(program.State("chosen.json"), 1).value(QStringLiteral("sensor")).toString(),
+              QStringLiteral("V647"))
+        << boxes;
+    EXPECT_EQ(boxes.find("Невозможно начать"), std::string::npos) << boxes;
+    const QJsonObject state = program.State("measured.json");
+    const QJsonObject line = LineOf(WindowOfTag(state, 1));
+    const QJsonObject table =
+        state.value(QStringLiteral("process")).toObject().value(QStringLiteral("table")).toObject();
+    ASSERT_GE(line.value(QStringLiteral("count")).toInt(), 40) << boxes;
+    ASSERT_EQ(table.value(QStringLiteral("records")).toInt(), line.value(QStringLiteral("count")).toInt());
+    for (const QJsonValue& row : table.value(QStringLiteral("rows")).toArray()) {
+        const double v = Number(row.toArray()[2]);
+        EXPECT_TRUE(v >= 20000 && v < 30000) << v;
+    }
+}

@@ -2,7 +2,8 @@
 // packets, a vanished link, a refused command) costs the other hubs' windows and the joined table
 // nothing and is named by its hub and port, the next start measures on the hubs still there, a window
 // of the second hub closed and opened again takes its channel, sensors of one model are told apart,
-// and a hub plugged in during a run is listed once it stops.
+// a hub plugged in during a run is listed once it stops, and a hub pulled out during a run is asked
+// about once it stops.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -462,4 +463,187 @@ TEST(HubsProgram, AHubPluggedInDuringARunIsListedOnceTheRunStops) {
     EXPECT_GE(added.count, 50);
     EXPECT_EQ(added.first, third.FirstValue(0));
     EXPECT_EQ(added.broken, 0);
+}
+
+namespace {
+
+const char* const kRemovalQuestion =
+    "Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с данными?";
+
+}  // namespace
+
+// A hub pulled out while a run measures is asked about once the run has stopped, never during it: the
+// other hubs measure on with the rows as they were, and after the stop the removal's question comes,
+// as outside a run. Given up ("Нет"), the hub goes with its rows and windows and the others' rows move
+// up, keeping every point; kept ("Да"), its windows keep their points. The cases: one of two measuring
+// hubs pulled out and ■ pressed; the only hub pulled out, the run stopping by itself; a hub pulled out
+// and plugged back in before ■, which comes back at its place, nothing doubled; an idle hub pulled out
+// (no receive error tells of it); a measuring hub falling silent with the removal notice, which no
+// receive error tells of either and which no longer answers once stopped.
+TEST(HubsProgram, AHubPulledOutDuringARunIsAskedAboutOnceTheRunStops) {
+    struct Case {
+        const char* name;
+        std::vector<tHub> hubs;
+        const char* before;     // steps before the start
+        const char* pull;       // the steps that pull the first hub out while the run measures
+        bool measuresOn;        // the other hubs measure on (else the run stops by itself)
+        const char* answer;     // the removal's question: 6 Да, 7 Нет (the receive error's box takes
+                                // it as its OK)
+        QStringList rowsAfter;  // the list once the question is answered
+        bool firstKept;         // the first hub's windows stay, with their points
+    };
+    const tHub one{4097, {"F727"}}, two{4098, {"F727", "V647"}};
+    const std::vector<Case> cases = {
+        {"one of two measuring hubs pulled out, ■ pressed, its data given up",
+         {one, two},
+         "",
+         "unplug 4097\n+0 wait box Ошибка получения\n",
+         true,
+         "7",
+         {"0 F727 +", "1 V647 +"},
+         false},
+        {"the only hub pulled out, the run stopping by itself, its data kept",
+         {two},
+         "",
+         "unplug 4098\n+0 wait stopped\n",
+         false,
+         "6",
+         {"0 F727 +", "1 V647 +"},
+         true},
+        {"a hub pulled out and plugged back in before ■, its data kept",
+         {one, two},
+         "",
+         "unplug 4097\n+0 wait box Ошибка получения\n+0 plug back.txt\n",
+         true,
+         "6",
+         {"0 F727 +", "1 F727 +", "2 V647 +"},
+         true},
+        {"an idle hub pulled out, its data given up",
+         {one, two},
+         "+0 uncheck 0\n",
+         "unplug 4097\n",
+         true,
+         "7",
+         {"0 F727 +", "1 V647 +"},
+         false},
+        {"a measuring hub fallen silent with the removal notice, its data given up",
+         {one, two},
+         "",
+         "fault 4097 silent\n+0 usb removal\n",
+         true,
+         "7",
+         {"0 F727 +", "1 V647 +"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        QByteArray devices;
+        QStringList listedRows;
+        for (const tHub& hub : c.hubs) {
+            devices += hub.Section();
+            for (const char* model : hub.models)
+                listedRows << QStringLiteral("%1 %2 +").arg(listedRows.size()).arg(QLatin1String(model));
+        }
+        ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", devices));
+        ASSERT_NO_FATAL_FAILURE(program.Write("back.txt", c.hubs.front().Section()));
+        program.Answers = QStringLiteral("%1 %1 %1 %1").arg(QLatin1String(c.answer));
+        const bool plugged = QByteArray(c.pull).contains("plug back");
+        const QByteArray measureOn = c.measuresOn ? "+1000 state during.json\n"
+                                                    "+0 action acMeasureStop\n"
+                                                  : "";
+        const QByteArray again = c.measuresOn ? "+0 action acMeasureStart\n"
+                                                "+0 wait points TfmV647 50\n"
+                                                "+0 action acMeasureStop\n"
+                                                "+0 wait stopped\n"
+                                                "+0 state again.json\n"
+                                              : "";
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait listed\n"
+                        "+0 wait idle\n" +
+                        QByteArray(c.before) +
+                        "+0 action acMeasureStart\n"
+                        "+0 wait points TfmV647 50\n"
+                        "+0 " +
+                        c.pull + measureOn +
+                        "+0 wait stopped\n"
+                        "+0 state stopped.json\n"
+                        "+0 wait box Продолжить работу с данными?\n"
+                        "+0 wait idle\n" +
+                        (plugged ? "+0 wait linked\n" : "") + "+0 state after.json\n" + again + "+0 quit\n"));
+        const QString log = cp1251::Decode(program.Read("tarvel.log"));
+        const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+        // The question came once.
+        EXPECT_EQ(boxes.count(QString::fromUtf8(kRemovalQuestion)), 1) << boxes.toStdString();
+        if (c.measuresOn) {
+            // During the run nothing was asked: the list stood as it was (the idle hub's row cleared).
+            if (*c.before) listedRows[0].replace(u'+', u'-');
+            EXPECT_EQ(Rows(program.State("during.json")), listedRows) << boxes.toStdString();
+        }
+        const QJsonObject stopped = program.State("stopped.json"), after = program.State("after.json");
+        EXPECT_EQ(Rows(after), c.rowsAfter) << boxes.toStdString();
+        // A window for each row, and each window left keeps every point it showed at the stop, at its
+        // channel moved up when the hubs before it went.
+        EXPECT_EQ(static_cast<qsizetype>(WindowPoints(after).size()), c.rowsAfter.size());
+        const int firstPorts = c.hubs.size() > 1 ? static_cast<int>(c.hubs.front().models.size()) : 0;
+        int tag = 0;
+        for (const tHub& hub : c.hubs)
+            for (size_t p = 0; p < hub.models.size(); ++p, ++tag) {
+                SCOPED_TRACE(tag);
+                const bool first = firstPorts > 0 && &hub == &c.hubs.front();
+                if (first && !c.firstKept) continue;
+                EXPECT_EQ(PointsOf(after, first || c.firstKept ? tag : tag - firstPorts),
+                          PointsOf(stopped, tag));
+                if (!first) {
+                    EXPECT_GE(PointsOf(stopped, tag), 50);
+                }
+            }
+        if (plugged) {
+            // The hub plugged back in is the same device again, at its place.
+            EXPECT_TRUE(log.contains(QStringLiteral("4097: the device is back and takes its channels again")))
+                << log.toStdString();
+        }
+        if (c.measuresOn) {
+            // The next start measures on every hub listed, refused by nothing.
+            const QJsonObject next = program.State("again.json");
+            for (int t = 0; t < c.rowsAfter.size(); ++t) EXPECT_GT(PointsOf(next, t), 0) << t;
+            EXPECT_FALSE(boxes.contains(QStringLiteral("Невозможно начать"))) << boxes.toStdString();
+        }
+    }
+}
+
+// The only hub pulled out while it measures, with the boxes really shown: the run stops by itself with
+// the receive error's box, and the removal's question comes only once that box is read, never over it
+// (the stop is under way until then); answered "Нет", the hub goes with its rows and windows.
+TEST(HubsProgram, TheRemovalQuestionAfterARunComesOnceItsErrorIsRead) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\n", tHub{4097, {"F727", "V647"}}.Section()));
+    program.AsAPerson = true;
+    // The second the error's box stands alone is three times the settle time after which the question
+    // would come.
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmV647 30\n"
+                    "+0 unplug 4097\n"
+                    "+0 wait box Ошибка получения\n"
+                    "+1000 state error.json\n"
+                    "+0 press OK\n"
+                    "+0 wait box Продолжить работу с данными?\n"
+                    "+0 press Нет\n"
+                    "+0 wait idle\n"
+                    "+0 state after.json\n"
+                    "+0 quit\n"));
+    QStringList shown;
+    for (const QJsonValue b : program.State("error.json")[QStringLiteral("boxes")].toArray())
+        shown << b[QStringLiteral("text")].toString();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Ошибка получения данных"))) << shown[0].toStdString();
+    const QJsonObject after = program.State("after.json");
+    EXPECT_TRUE(Rows(after).isEmpty());
+    EXPECT_TRUE(WindowPoints(after).empty());
 }

@@ -125,9 +125,9 @@ QStringList BoxTexts(const QJsonObject& state) {
 }  // namespace
 
 // One of two measuring hubs pulled out: it alone stops, and the box, really shown, says that the other
-// measures on beside naming the pulled hub. Once it is answered and the run stopped, a start measures
-// again at once with the hub that stayed (the pulled hub's rows cleared, as its refusal asks for the
-// hub back otherwise).
+// measures on beside naming the pulled hub. Once it is answered and the run stopped, the removal's
+// question answered "Да" (the pulled hub's windows kept), a start measures again at once with the hub
+// that stayed (the pulled hub's rows cleared, as its refusal asks for the hub back otherwise).
 TEST(RebindProgram, AHubPulledOutOfTwoStopsAloneAndTheBoxSaysSo) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", TwoHubs()));
@@ -145,6 +145,9 @@ TEST(RebindProgram, AHubPulledOutOfTwoStopsAloneAndTheBoxSaysSo) {
                     "+0 press OK\n"
                     "+0 action acMeasureStop\n"
                     "+0 wait stopped\n"
+                    // The removal's question comes once the run has stopped: the data is kept.
+                    "+0 wait box Продолжить работу с данными?\n"
+                    "+0 press Да\n"
                     "+0 uncheck 2\n"
                     "+0 uncheck 3\n"
                     "+0 action acMeasureStart\n"
