@@ -297,3 +297,61 @@ TEST(DependencyFamiliesProgram, OscilloscopesAloneAreRefusedWithTheBox) {
         QStringLiteral("Недостаточно датчиков для вывода данной зависимости.")))
         << boxes.toStdString();
 }
+
+// Mode 5 with the multichannel sensor as the abscissa: each "Запомнить" keeps a point of the curve,
+// the last one following the readings; the abscissa is the ax channel's value in its units, as the
+// window's label reads it, and the hub's analog input gives its volume. The mode, a marking one, closes
+// the pulse counter's window as every two-state window.
+TEST(DependencyFamiliesProgram, ByPressAgainstAMultichannelSensor) {
+    const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
+    const QByteArray devices = kDevices.mid(kDevices.indexOf("[device]\ntransport = ftdi\nid = 5001"),
+                                            kDevices.indexOf("[device]\ntransport = ftdi\nid = 4901") -
+                                                kDevices.indexOf("[device]\ntransport = ftdi\nid = 5001")) +
+                               kDevices.mid(kDevices.indexOf("[device]\ntransport = ftdi\nid = 4501"),
+                                            kDevices.indexOf("[device]\ntransport = ftdi\nid = 5001") -
+                                                kDevices.indexOf("[device]\ntransport = ftdi\nid = 4501")) +
+                               kDevices.mid(kDevices.indexOf("[device]\ntransport = ftdi\nid = 4099"),
+                                            kDevices.indexOf("[device]\ntransport = ftdi\nid = 4401") -
+                                                kDevices.indexOf("[device]\ntransport = ftdi\nid = 4099"));
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        ReadFile(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300"), devices));
+    constexpr int kPresses = 3;
+    QByteArray presses;
+    for (int i = 0; i < kPresses; ++i) presses += "+300 action acMeasureSavePoint\n";
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed 3\n"
+                    "+0 wait idle\n"
+                    // The multichannel sensor's plot, the first offered, is the abscissa.
+                    "+0 file 0\n"
+                    "+0 mode 5\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmPreProcessTpl 1\n" +
+                    presses +
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 file dependency.txt\n"
+                    "+0 action acMeasureTableExport\n"
+                    "+0 quit\n"));
+    const QJsonObject stopped = program.State("stopped.json");
+    const QJsonObject dependency = stopped[QStringLiteral("dependency")].toObject();
+    ASSERT_FALSE(dependency.isEmpty()) << program.Read("tarvel.log").toStdString();
+    EXPECT_EQ(dependency[QStringLiteral("bottom")].toString().toStdString(), "ax, м/с^2");
+    const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 1) << QJsonDocument(dependency).toJson().toStdString();
+    EXPECT_EQ(dependency[QStringLiteral("labels")][0].toString().toStdString(), "V,\u00A0мл ( 0 .. 200 )");
+    EXPECT_TRUE(WindowOfTag(stopped, 2).isEmpty());
+    // The kept points and the live one.
+    EXPECT_EQ(curves[0][QStringLiteral("count")].toInt(), kPresses + 1);
+    // The abscissa: the ax channel's reading in its units.
+    const double x = curves[0][QStringLiteral("last")][0].toDouble();
+    EXPECT_GE(x, -19.6);
+    EXPECT_LE(x, 19.6);
+    EXPECT_NEAR(x, LabelReading(WindowOfTag(stopped, 0)), 0.6);
+    const QStringList lines =
+        cp1251::Decode(program.Read("dependency.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), kPresses + 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0].toStdString(), "ax, м/с^2\tV,\u00A0мл");
+    EXPECT_NEAR(Cell(lines.back().section(u'\t', 0, 0)), x, 0.0051);
+}
