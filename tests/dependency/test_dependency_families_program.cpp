@@ -27,7 +27,7 @@ QByteArray ReadFile(const QString& path) {
     return f.readAll();
 }
 
-// Rows 0 to 11 over FTDI, in the device file's order, then the Bluetooth LE sensor, row 12.
+// Rows 0 to 12 over FTDI, in the device file's order, then the Bluetooth LE sensor, row 13.
 const QByteArray kDevices =
     // Row 0: the abscissa, a mass sensor.
     "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 1\n"
@@ -63,27 +63,29 @@ const QByteArray kDevices =
     "max_freq = 1000000\nwave = ramp\noffset = 20\namplitude = 10\nwave_period_ms = 6000\n"
     "[sensor]\nport = 1\nmodel = W747\nserial = 00005404\nfreq = 100000\nmin_freq = 20000\n"
     "max_freq = 1000000\nwave = sine\noffset = 20\namplitude = 10\nwave_period_ms = 5000\n"
-    // Row 8: the pulse counter, a pulse every 100 ms.
+    // Rows 8 and 9: the pulse counter, a pulse every 100 ms, and the four-channel photogate.
     "[device]\ntransport = ftdi\nid = 4099\nkind = hub\nname = HUB4\nversion = 2.0\ndate = 01.09.2024\n"
-    "serial = 00000200\nports = 1\n"
+    "serial = 00000200\nports = 2\n"
     "[sensor]\nport = 0\nmodel = G577\nserial = 00000034\ncoding = digital\nwave = pulses\n"
     "pulse_period_ms = 100\npulse_high_ms = 10\nfreq = 1000\nmin_freq = 100\nmax_freq = 100000\n"
     "caption = Отсчетов за период\nunits =\n"
-    // Row 9: the accelerometer with angular rates R777.
+    "[sensor]\nport = 1\nmodel = G746\nserial = 00000031\ncoding = digital\nwave = square\n"
+    "wave_period_ms = 1500\nfreq = 1000\nmin_freq = 500\nmax_freq = 100000\ncaption = Состояние\nunits =\n"
+    // Row 10: the accelerometer with angular rates R777.
     "[device]\ntransport = ftdi\nid = 4401\nkind = hub\nname = HUB4\nversion = 2.0\ndate = 01.09.2024\n"
     "serial = 00001100\nports = 1\n"
     "[sensor]\nport = 0\nmodel = R777\nserial = 00000053\nfreq = 10000\nmin_freq = 1000\n"
     "max_freq = 1000000\namplitude.3 = 120\namplitude.4 = 60\nwave.5 = ramp\namplitude.5 = 30\n"
     "caption = a\nunits = м/с^2\n"
-    // Rows 10 and 11: the oscilloscopes Y747 and L149.
+    // Rows 11 and 12: the oscilloscopes Y747 and L149.
     "[device]\ntransport = ftdi\nid = 4801\nkind = hub\nname = HUB5\nversion = 2.0\ndate = 01.09.2024\n"
     "serial = 00001400\nports = 2\n"
     "[sensor]\nport = 0\nmodel = Y747\nserial = 00000081\ncaption = U\nunits = В\n"
     "[sensor]\nport = 1\nmodel = L149\nserial = 00000082\ncaption = Значение\nunits =\n"
-    // Row 12: a voltage sensor over Bluetooth LE.
+    // Row 13: a voltage sensor over Bluetooth LE.
     "[device]\ntransport = ble\nid = SENS1\nkind = sensor\nmodel = V647\nserial = 00000001\n";
 
-constexpr int kOscilloscopes[] = {10, 11};
+constexpr int kOscilloscopes[] = {11, 12};
 
 // One family's curve: the window's row, its quantity as the range label keeps it (blanks as no-break
 // spaces) with the scale it is drawn over, and, for a window that draws several channels in percent
@@ -104,8 +106,9 @@ const Family kFamilies[] = {
     {"combined W749", 6, "t,\u00A0°С ( -20 .. 110 )", true},
     {"combined W747", 7, "t,\u00A0°С ( -20 .. 110 )", true},
     {"pulse counter G577", 8, "Отсчетов\u00A0за\u00A0период ( 0 .. 100 )", false},
-    {"motion R777", 9, "ax,\u00A0м/с^2 ( -19.6 .. 19.6 )", false},
-    {"Bluetooth LE V647", 12, "Напряжение\u00A0U,\u00A0В ( ", false},
+    {"four-channel photogate G746", 9, "Состояние ( -0.1 .. 1.1 )", false},
+    {"motion R777", 10, "ax,\u00A0м/с^2 ( -19.6 .. 19.6 )", false},
+    {"Bluetooth LE V647", 13, "Напряжение\u00A0U,\u00A0В ( ", false},
 };
 
 QJsonObject CurveOf(const QJsonObject& dependency, int row) {
@@ -155,7 +158,7 @@ TEST(DependencyFamiliesProgram, EveryFamilyOfferedGivesItsQuantityAtTheRunsPace)
             ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", ReadFile(built + "/English.lng")));
         }
         ASSERT_NO_FATAL_FAILURE(
-            program.Run("0 wait listed 13\n"
+            program.Run("0 wait listed 14\n"
                         "+0 wait idle\n"
                         // The counter's period at its least, a second.
                         "+0 answer 1\n"
