@@ -89,26 +89,29 @@ constexpr int kOscilloscopes[] = {11, 12};
 
 // One family's curve: the window's row, its quantity as the range label keeps it (blanks as no-break
 // spaces) with the scale it is drawn over, and, for a window that draws several channels in percent
-// of their scales, the reading its own label shows ("ax, м/с^2=3.03"), which the curve's value is.
+// of their scales, the reading its own label shows ("ax, м/с^2=3.03"), which the curve's value is; and
+// whether the name is the program's own, shown in English in English mode (a name the sensor itself
+// answers shows as written).
 struct Family {
     const char* family;
     int row;
     const char* label;
     bool readsLabel;
+    bool programNamed;  // the program names the quantity itself: in English the label shows it so
 };
 
 const Family kFamilies[] = {
-    {"hub analog input S647", 1, "V,\u00A0мл ( 0 .. 200 )", false},
-    {"multichannel LD47", 2, "ax,\u00A0м/с^2 ( -19.6 .. 19.6 )", true},
-    {"position L947", 3, "X,\u00A0мм ( 0 .. 20 )", false},
-    {"air quality U076", 4, "PM\u00A01,\u00A0мкг/м^3 ( 0 .. 100 )", false},
-    {"photometer R140", 5, "D[кр] ( 0 .. 2 )", false},
-    {"combined W749", 6, "t,\u00A0°С ( -20 .. 110 )", true},
-    {"combined W747", 7, "t,\u00A0°С ( -20 .. 110 )", true},
-    {"pulse counter G577", 8, "Отсчетов\u00A0за\u00A0период ( 0 .. 100 )", false},
-    {"four-channel photogate G746", 9, "Состояние ( -0.1 .. 1.1 )", false},
-    {"motion R777", 10, "ax,\u00A0м/с^2 ( -19.6 .. 19.6 )", false},
-    {"Bluetooth LE V647", 13, "Напряжение\u00A0U,\u00A0В ( ", false},
+    {"hub analog input S647", 1, "V,\u00A0мл ( 0 .. 200 )", false, true},
+    {"multichannel LD47", 2, "ax,\u00A0м/с^2 ( -19.6 .. 19.6 )", true, true},
+    {"position L947", 3, "X,\u00A0мм ( 0 .. 20 )", false, false},
+    {"air quality U076", 4, "PM\u00A01,\u00A0мкг/м^3 ( 0 .. 100 )", false, true},
+    {"photometer R140", 5, "D[кр] ( 0 .. 2 )", false, true},
+    {"combined W749", 6, "t,\u00A0°С ( -20 .. 110 )", true, true},
+    {"combined W747", 7, "t,\u00A0°С ( -20 .. 110 )", true, true},
+    {"pulse counter G577", 8, "Отсчетов\u00A0за\u00A0период ( 0 .. 100 )", false, true},
+    {"four-channel photogate G746", 9, "Состояние ( -0.1 .. 1.1 )", false, true},
+    {"motion R777", 10, "ax,\u00A0м/с^2 ( -19.6 .. 19.6 )", false, true},
+    {"Bluetooth LE V647", 13, "Напряжение\u00A0U,\u00A0В ( ", false, false},
 };
 
 QJsonObject CurveOf(const QJsonObject& dependency, int row) {
@@ -217,6 +220,7 @@ TEST(DependencyFamiliesProgram, EveryFamilyOfferedGivesItsQuantityAtTheRunsPace)
         ASSERT_EQ(last.size(), curves.size() + 1);
         EXPECT_NEAR(Cell(last[0]), curves[0][QStringLiteral("last")][0].toDouble(), 1e-3);
 
+        const QJsonArray shownLabels = dependency[QStringLiteral("shownLabels")].toArray();
         const QJsonObject again = program.State("again.json")[QStringLiteral("dependency")].toObject();
         const QJsonObject second = program.State("second.json")[QStringLiteral("dependency")].toObject();
         for (const Family& f : kFamilies) {
@@ -231,6 +235,14 @@ TEST(DependencyFamiliesProgram, EveryFamilyOfferedGivesItsQuantityAtTheRunsPace)
                 EXPECT_EQ(label.toStdString(), russianLabels[f.row].toStdString());
             else
                 russianLabels[f.row] = label;
+            if (english && f.programNamed) {
+                for (qsizetype i = 0; i < curves.size(); ++i)
+                    if (curves[i][QStringLiteral("tag")].toInt() == f.row) {
+                        const QString shown = shownLabels[i].toString();
+                        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[\u0400-\u04FF]"))))
+                            << shown.toStdString();
+                    }
+            }
             const QString name = label.section(QStringLiteral(" ( "), 0, 0);
             if (!english) {
                 EXPECT_TRUE(status.contains(name + u'=') || status.contains(name + QChar(0xA0) + u'('))
