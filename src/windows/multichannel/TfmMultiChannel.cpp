@@ -533,7 +533,7 @@ bool TfmMultiChannel::DependencyRange(int channel, double* min, double* max) con
     return TfmCalibratedSensor::DependencyRange(channel, min, max);
 }
 
-bool TfmMultiChannel::GetLastValue(int channel, double* value) {
+bool TfmMultiChannel::DependencyValue(int channel, double* value) {
     if (channel == 0)
         for (size_t i = 0; i < FChannels.size(); ++i)
             if (FChannels[i].Line == Line0) {
@@ -541,7 +541,7 @@ bool TfmMultiChannel::GetLastValue(int channel, double* value) {
                 if (value) *value = PercentToValue(Line0->Y(Line0->Count() - 1), static_cast<int>(i));
                 return true;
             }
-    return TfmCalibratedSensor::GetLastValue(channel, value);
+    return TfmCalibratedSensor::DependencyValue(channel, value);
 }
 
 QString TfmMultiChannel::ShownCaptionWithUnits(const tMultiSensorInfo& c) const {
