@@ -370,3 +370,39 @@ TEST(DependencyFamiliesProgram, ByPressAgainstAMultichannelSensor) {
     EXPECT_EQ(lines[0].toStdString(), "ax, м/с^2\tV,\u00A0мл");
     EXPECT_NEAR(Cell(lines.back().section(u'\t', 0, 0)), x, 0.0051);
 }
+
+// An oscilloscope with a level view (L199) switched to it ("Интегрирование") plots a level over time:
+// the modes offer it, named by its level, its curve fed with the abscissa.
+TEST(DependencyFamiliesProgram, AnOscilloscopesLevelViewIsOffered) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                                        "[device]\ntransport = ftdi\nid = 4101\nkind = hub\nports = 1\n"
+                                        "[sensor]\nport = 0\nmodel = Q947\nserial = 00000301\nwave = ramp\n"
+                                        "[device]\ntransport = ftdi\nid = 4801\nkind = hub\nname = HUB5\n"
+                                        "version = 2.0\ndate = 01.09.2024\nserial = 00001400\nports = 1\n"
+                                        "[sensor]\nport = 0\nmodel = L199\nserial = 00000084\n"
+                                        "caption = Значение\nunits =\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 wait idle\n"
+                    "+0 click 1 sbLevel\n"
+                    "+0 wait idle\n"
+                    "+0 file 0\n"
+                    "+0 mode 4\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmPreProcessTpl 5\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
+    const QJsonObject dependency = program.State("stopped.json")[QStringLiteral("dependency")].toObject();
+    ASSERT_FALSE(dependency.isEmpty()) << program.Read("tarvel.log").toStdString();
+    const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();
+    ASSERT_EQ(curves.size(), 1);
+    EXPECT_EQ(curves[0][QStringLiteral("tag")].toInt(), 1);
+    EXPECT_GE(curves[0][QStringLiteral("count")].toInt(), 5);
+    EXPECT_TRUE(dependency[QStringLiteral("labels")][0].toString().startsWith(QStringLiteral("д\u00A0Б ( ")))
+        << dependency[QStringLiteral("labels")][0].toString().toStdString();
+}
