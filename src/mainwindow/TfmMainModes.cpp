@@ -116,6 +116,22 @@ TfmMeasureMDI::tQuantityCaption QuantityOf(const Tsp_XYPlot* plot) {
     return TfmMeasureMDI::QuantityOfAxis(plot->LeftAxis());
 }
 
+// The scale a plot's quantity is drawn over in the dependency window, in the quantity's units, as its
+// window gives it (the plot's left axis where the window gives no other).
+std::pair<double, double> RangeOf(const Tsp_XYPlot* plot) {
+    double min = plot->LeftAxis()->Min(), max = plot->LeftAxis()->Max();
+    for (const QObject* o = plot; o; o = o->parent())
+        if (const auto* w = qobject_cast<const TfmMeasureMDI*>(o)) {
+            double a = 0, b = 0;
+            if (w->DependencyRange(plot == w->ChannelPlot(1) ? 1 : 0, &a, &b)) {
+                min = a;
+                max = b;
+            }
+            break;
+        }
+    return {min, max};
+}
+
 // A source whose sensor went with its device: channel 255, which no window has, and a number of its
 // own in bits 8-15 so that each series keeps its range label.
 constexpr int kGoneChannel = 0xFF;
@@ -148,14 +164,14 @@ QString OfferedCaptionOf(Tsp_XYPlot* plot) {
 }
 
 // The plots offered as the abscissa, in window and component order, with their items: those of the
-// open windows (a closing window's plot goes with it). The syringe window's plot is always the
-// abscissa: preset and fixed.
+// open windows that give a value at a time (a closing window's plot goes with it; an oscilloscope's
+// sweep is never offered). The syringe window's plot is always the abscissa: preset and fixed.
 std::vector<QPointer<Tsp_XYPlot>> OfferedPlots(const std::vector<TfmMeasureMDI*>& windows,
                                                QStringList* items = nullptr, int* preset = nullptr,
                                                bool* fixed = nullptr) {
     std::vector<QPointer<Tsp_XYPlot>> plots;
     for (TfmMeasureMDI* w : windows) {
-        if (w->Tag < 0 || IsClosingWindow(w)) continue;
+        if (w->Tag < 0 || IsClosingWindow(w) || !w->GivesValueAtATime()) continue;
         const QString code = w->GetModelCode();
         // The two-channel ion window offers the plots of both its channels, the others their first.
         const bool bothChannels = code == QLatin1String("V047");
@@ -180,9 +196,9 @@ QString TfmMain::RangeLabelText(const Tsp_XYPlot* plot) {
     // The dependency window reads the name and range back with "%s (%s .. %s)": the name holds no blank.
     QString name = QuantityOf(plot).Text;
     name.replace(u' ', QChar(0xA0));
-    return name + QStringLiteral(" ( ") + FormatFloat(QStringLiteral("0.###"), plot->LeftAxis()->Min()) +
-           QStringLiteral(" .. ") + FormatFloat(QStringLiteral("0.###"), plot->LeftAxis()->Max()) +
-           QStringLiteral(" )");
+    const auto [min, max] = RangeOf(plot);
+    return name + QStringLiteral(" ( ") + FormatFloat(QStringLiteral("0.###"), min) + QStringLiteral(" .. ") +
+           FormatFloat(QStringLiteral("0.###"), max) + QStringLiteral(" )");
 }
 
 void TfmMain::CreateModeActions() {
@@ -497,7 +513,8 @@ void TfmMain::SetUpDependencyWindow(const std::vector<QPointer<Tsp_XYPlot>>& plo
                     target->BottomAxis()->SetWrittenCaption(from.Text);
                 else
                     target->BottomAxis()->SetCaption(from.Text);
-                target->BottomAxis()->SetMinMax(plot->LeftAxis()->Min(), plot->LeftAxis()->Max());
+                const auto [min, max] = RangeOf(plot);
+                target->BottomAxis()->SetMinMax(min, max);
             }
             if (second || plot == win->ChannelPlot(0)) XYWindowA = src;
             continue;

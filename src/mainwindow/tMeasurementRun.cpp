@@ -411,28 +411,10 @@ void tMeasurementRun::FeedDependencyWindow(TfmMeasureMDI* parsed) {
     pairs->ShowLastValues();
 }
 
-namespace {
-
-// A window's last value on a channel: its own answer, else the newest point of the plot the curves
-// were made from (Plot0 for channel 0, Plot1 for channel 1), for a window that keeps no last value.
-bool LastShownValue(TfmMeasureMDI* window, int channel, double* value) {
-    if (window->GetLastValue(channel, value)) return true;
-    if (channel != 0 && channel != 1) return false;
-    const Tsp_XYPlot* plot = window->ChannelPlot(channel);
-    for (int s = 0; plot && s < plot->SeriesCount(); ++s)
-        if (const Tsp_XYDataSeries* series = plot->Series(s); series && series->Count() > 0) {
-            *value = series->Y(series->Count() - 1);
-            return true;
-        }
-    return false;
-}
-
-}  // namespace
-
 void tMeasurementRun::AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa,
                                           bool replaceLast) {
     double x = 0;
-    if (!abscissa || !LastShownValue(abscissa, (site_.RunAbscissa() >> 8) & 0xFF, &x)) return;
+    if (!abscissa || !abscissa->DependencyValue((site_.RunAbscissa() >> 8) & 0xFF, &x)) return;
     const std::vector<TfmMeasureMDI*> windows = site_.RunWindows();
     // The curves' n-th points are one abscissa's values: the export writes them in one row and the
     // markers read every curve at one index. So a point comes to every curve only once each source
@@ -451,7 +433,7 @@ void tMeasurementRun::AddDependencyPoints(tDependencyWindow* window, TfmMeasureM
             }
         if (!source) continue;
         double y = 0;
-        if (!LastShownValue(source, (tag >> 8) & 0xFF, &y)) {
+        if (!source->DependencyValue((tag >> 8) & 0xFF, &y)) {
             if (ChannelRoutes(source->Tag)) return;
             continue;
         }

@@ -454,9 +454,15 @@ TEST(DependencyProgram, ACurveIsNamedByTheQuantityItPlots) {
             << curve[QStringLiteral("legend")].toString().toStdString();
         EXPECT_TRUE(status.contains(u' ' + quantity + u'=')) << status.toStdString();
         EXPECT_TRUE(header.split(u'\t').contains(quantity)) << header.toStdString();
-        // The curve's values are the first line's, not the sum's nor any other line's.
+        // The curve's values are the first line's, in the quantity's units (the combined sensor's plot
+        // draws each line in percent of its channel's scale), not the sum's nor any other line's.
         const double first = lines[0][QStringLiteral("last")][1].toDouble();
-        EXPECT_NEAR(curve[QStringLiteral("last")][1].toDouble(), first, 1e-3)
+        const QJsonObject channel = w[QStringLiteral("state")][QStringLiteral("channels")][0].toObject();
+        const double min = channel[QStringLiteral("min")].toDouble(),
+                     max = channel[QStringLiteral("max")].toDouble();
+        const double value =
+            QLatin1String(window) == QLatin1String("TfmW747") ? min + first * (max - min) / 100 : first;
+        EXPECT_NEAR(curve[QStringLiteral("last")][1].toDouble(), value, 1e-3)
             << w[QStringLiteral("tag")].toInt();
         EXPECT_GT(std::fabs(lines[1][QStringLiteral("last")][1].toDouble() - first), 0.5);
     }

@@ -98,3 +98,15 @@ void TfmG547::ExportToList(QStringList* lines) {
     for (int i = 0; i < Line1->Count(); ++i)
         lines->append(FormatFloat(FFormatX, Line1->X(i)) + u'\t' + FormatFloat(FFormatY, Line1->Y(i)));
 }
+
+TfmMeasureMDI::tQuantityCaption TfmG547::DependencyCaption(int channel) const {
+    return channel == 0 ? Plots->Quantity() : tQuantityCaption{};
+}
+
+bool TfmG547::DependencyRange(int channel, double* min, double* max) const {
+    return channel == 0 && Plots->Range(min, max);
+}
+
+bool TfmG547::DependencyValue(int channel, double* value) {
+    return channel == 0 && Plots->NewestValue(value);
+}

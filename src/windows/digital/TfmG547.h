@@ -15,6 +15,10 @@ class TfmG547 : public TfmBinMeasureMDI, public tYAxisRange {
 public:
     explicit TfmG547(QWidget* owner);
     ~TfmG547() override;
+    // The one-against-another modes take the interval line's counts (tIntervalPlots::Quantity).
+    tQuantityCaption DependencyCaption(int channel) const override;
+    bool DependencyRange(int channel, double* min, double* max) const override;
+    bool DependencyValue(int channel, double* value) override;
 
     void SetYLimits(double min, double max) override;
     void ParseData(const std::vector<unsigned char>& bytes) override;

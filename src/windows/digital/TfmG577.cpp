@@ -249,3 +249,15 @@ void TfmG577::OnMeasureStop() {
     FProcessWindow->hist0->Clear();
     FProcessWindow->hist1->Clear();
 }
+
+TfmMeasureMDI::tQuantityCaption TfmG577::DependencyCaption(int channel) const {
+    return channel == 0 ? Plots->Quantity() : tQuantityCaption{};
+}
+
+bool TfmG577::DependencyRange(int channel, double* min, double* max) const {
+    return channel == 0 && Plots->Range(min, max);
+}
+
+bool TfmG577::DependencyValue(int channel, double* value) {
+    return channel == 0 && Plots->NewestValue(value);
+}

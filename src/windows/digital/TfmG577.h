@@ -20,6 +20,10 @@ class TfmG577 : public TfmBinMeasureMDI {
 public:
     explicit TfmG577(QWidget* owner);
     ~TfmG577() override;
+    // The one-against-another modes take the interval line's counts (tIntervalPlots::Quantity).
+    tQuantityCaption DependencyCaption(int channel) const override;
+    bool DependencyRange(int channel, double* min, double* max) const override;
+    bool DependencyValue(int channel, double* value) override;
 
     void ParseData(const std::vector<unsigned char>& bytes) override;
     // A run starts with both plots emptied, the markers hidden and the count at 0, the upper plot over

@@ -19,6 +19,7 @@
 #include "StreamNotices.h"
 #include "StringList.h"
 #include "StringTable.h"
+#include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -477,4 +478,10 @@ void TfmG746::tbCooperativeClick() {
 void TfmG746::cbSensorTypeChange() {
     SendCommand(QStringLiteral("SENSOR_TYPE=") + QString::number(cbSensorType->currentIndex()),
                 CMD_REPLY_NONE);
+}
+
+TfmMeasureMDI::tQuantityCaption TfmG746::DependencyCaption(int channel) const {
+    if (channel != 0) return TfmBinMeasureMDI::DependencyCaption(channel);
+    const QString state = QStringLiteral("Состояние");
+    return {state, Tsp_Axis::ShownCaptionOf(state), false};
 }

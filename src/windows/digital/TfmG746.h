@@ -26,6 +26,9 @@ public:
 
     explicit TfmG746(QWidget* owner);
     ~TfmG746() override;
+    // The one-against-another modes take channel 0's state, named as the photogate's: "Состояние"
+    // (the plots' axes carry only their channel numbers).
+    tQuantityCaption DependencyCaption(int channel) const override;
 
     // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetSensors(const QString& request, const QString& reply, bool& handled);

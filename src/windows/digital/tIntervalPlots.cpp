@@ -17,6 +17,22 @@
 #include "tReadoutLabel.h"
 #include "tZoomHistory.h"
 
+TfmMeasureMDI::tQuantityCaption tIntervalPlots::Quantity() const {
+    return TfmMeasureMDI::QuantityOfAxis(Plot1->LeftAxis());
+}
+
+bool tIntervalPlots::Range(double* min, double* max) const {
+    *min = Plot1->LeftAxis()->Min();
+    *max = Plot1->LeftAxis()->Max();
+    return true;
+}
+
+bool tIntervalPlots::NewestValue(double* value) const {
+    if (Line1->Count() == 0) return false;
+    *value = Line1->Y(Line1->Count() - 1);
+    return true;
+}
+
 tIntervalPlots::tIntervalPlots(TfmMeasureMDI* window, const QString& valueCaption) : Window(window) {
     auto* body = new QWidget(window);
     body->setObjectName(QStringLiteral("pnPlots"));

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "PlotTypes.h"
+#include "TfmMeasureMDI.h"
 
 class QLabel;
 class Tsp_Axis;
@@ -31,6 +32,13 @@ public:
     // At the start of a run: both lines emptied, the upper plot's state axis at 0..1, the lower plot's
     // markers hidden.
     void Clear();
+
+    // What the one-against-another modes take from a counting window: the interval line's quantity
+    // (the lower plot's), its scale and its newest point, the count of the last completed interval;
+    // the upper plot's raw state is no measured quantity. No value before the first interval ends.
+    TfmMeasureMDI::tQuantityCaption Quantity() const;
+    bool Range(double* min, double* max) const;
+    bool NewestValue(double* value) const;
 
     TfmMeasureMDI* Window;
     Tsp_XYPlot* Plot0 = nullptr;

@@ -548,6 +548,26 @@ TfmMeasureMDI::tQuantityCaption TfmMeasureMDI::DependencyCaption(int channel) co
     return plot ? QuantityOfAxis(plot->LeftAxis()) : tQuantityCaption{};
 }
 
+bool TfmMeasureMDI::DependencyRange(int channel, double* min, double* max) const {
+    const Tsp_XYPlot* plot = ChannelPlot(channel);
+    if (!plot) return false;
+    *min = plot->LeftAxis()->Min();
+    *max = plot->LeftAxis()->Max();
+    return true;
+}
+
+bool TfmMeasureMDI::DependencyValue(int channel, double* value) {
+    if (GetLastValue(channel, value)) return true;
+    if (channel != 0 && channel != 1) return false;
+    const Tsp_XYPlot* plot = ChannelPlot(channel);
+    for (int s = 0; plot && s < plot->SeriesCount(); ++s)
+        if (const Tsp_XYDataSeries* series = plot->Series(s); series && series->Count() > 0) {
+            *value = series->Y(series->Count() - 1);
+            return true;
+        }
+    return false;
+}
+
 TfmMeasureMDI::tQuantityCaption TfmMeasureMDI::QuantityOfAxis(const Tsp_Axis* axis) {
     return {axis->Caption(), axis->ShownCaption(), axis->CaptionAsWritten()};
 }

@@ -121,6 +121,18 @@ public:
     // Here the plot's axis caption, which names a plot of one line; a window whose plot holds several
     // lines names the first line's quantity as its readouts and export name it.
     virtual tQuantityCaption DependencyCaption(int channel) const;
+    // The scale of that quantity, in its own units, over which a dependency curve of it is drawn and
+    // its range label reads: here the plot's left axis; a window whose plot draws each line on a scale
+    // of its own gives the scale of the line the feed reads. False for a window with no such plot.
+    virtual bool DependencyRange(int channel, double* min, double* max) const;
+    // The value of that quantity the one-against-another feed reads, newest: here the window's last
+    // value (GetLastValue), else the newest point of the plot's first line that has one. False while
+    // the window has none.
+    virtual bool DependencyValue(int channel, double* value);
+    // Whether the window's plot gives one value at a time that the one-against-another modes can pair
+    // with another window's: an oscilloscope's screen, a sweep over its own time, gives none, and
+    // the modes do not offer it.
+    virtual bool GivesValueAtATime() const { return true; }
     // The quantity an axis names: its caption as kept, as shown, and whether it was written.
     static tQuantityCaption QuantityOfAxis(const Tsp_Axis* axis);
     bool NeedsReopen() const { return FReopen; }

@@ -213,6 +213,7 @@ void TfmDatAMeasureMDI::AddValues(std::vector<double>* values, unsigned char cha
         const double y = FConvert && cbInterpol->currentIndex() == kLinear ? FConvert(&a, &FCorrection) : a;
         PlacePoint(y, n, period);
         ShowStatus(y);
+        lastValue_ = y;
         FAverageSum = 0;
     }
     FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
@@ -230,7 +231,15 @@ void TfmDatAMeasureMDI::PlacePoint(double y, int count, double period) {
 
 // ---- measuring ----
 
+bool TfmDatAMeasureMDI::GetLastValue(int channel, double* value) {
+    if (channel != 0 || !lastValue_) return false;
+    if (value) *value = *lastValue_;
+    return true;
+}
+
 void TfmDatAMeasureMDI::OnMeasureStart() {
+    // A run's curves take none of the run before's values.
+    lastValue_.reset();
     TfmDatMeasureMDI::OnMeasureStart();
     StartLine(false);
 }

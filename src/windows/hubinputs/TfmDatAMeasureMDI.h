@@ -4,6 +4,8 @@
 // temperature or pressure) by the model's fixed formula, or shows the raw average in the ADC reading
 // mode. Two markers read points off the plot, and the add button writes the marked point into the
 // processing table; the volume models take a correction that the user types.
+#include <optional>
+
 #include "TfmDatMeasureMDI.h"
 #include "tSingleLine.h"
 
@@ -28,6 +30,10 @@ public:
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    // The newest average in the model's quantity, as the status bar shows it: the value the
+    // one-against-another modes take, where this window plots no point of its own. None before the
+    // run's first average.
+    bool GetLastValue(int channel, double* value) override;
     // Every point, under the caption "t, с" whatever the bottom axis says.
     void ExportToList(QStringList* lines) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
@@ -61,4 +67,5 @@ public:
 private:
     void CreateComponents();
     void PlacePoint(double y, int count, double period);
+    std::optional<double> lastValue_;
 };

@@ -522,6 +522,28 @@ TfmMeasureMDI::tQuantityCaption TfmMultiChannel::DependencyCaption(int channel) 
     return TfmCalibratedSensor::DependencyCaption(channel);
 }
 
+bool TfmMultiChannel::DependencyRange(int channel, double* min, double* max) const {
+    if (channel == 0)
+        for (const tMultiSensorInfo& c : FChannels)
+            if (c.Line == Line0) {
+                *min = c.Min;
+                *max = c.Max;
+                return true;
+            }
+    return TfmCalibratedSensor::DependencyRange(channel, min, max);
+}
+
+bool TfmMultiChannel::DependencyValue(int channel, double* value) {
+    if (channel == 0)
+        for (size_t i = 0; i < FChannels.size(); ++i)
+            if (FChannels[i].Line == Line0) {
+                if (Line0->Count() == 0) return false;
+                if (value) *value = PercentToValue(Line0->Y(Line0->Count() - 1), static_cast<int>(i));
+                return true;
+            }
+    return TfmCalibratedSensor::DependencyValue(channel, value);
+}
+
 QString TfmMultiChannel::ShownCaptionWithUnits(const tMultiSensorInfo& c) const {
     const QString text = CaptionWithUnits(c);
     return c.OwnCaption || fixedTable_ ? Tsp_Axis::ShownCaptionOf(text) : text;

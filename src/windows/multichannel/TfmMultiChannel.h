@@ -54,6 +54,10 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     // The quantity of Line0's channel, whose value a dependency takes, as its label and export name it.
     tQuantityCaption DependencyCaption(int channel) const override;
+    // Line0's channel's scale ends and its newest point in that channel's units: the plot itself draws
+    // every channel in percent of its own scale (and its last value, GetLastValue, stays a percent).
+    bool DependencyRange(int channel, double* min, double* max) const override;
+    bool DependencyValue(int channel, double* value) override;
     // The X caption, then every shown line's caption; one row per sample between the vertical markers
     // (or per marked sample), each line's value in its channel's units.
     void ExportToList(QStringList* lines) override;

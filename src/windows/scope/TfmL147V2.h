@@ -20,6 +20,8 @@ class TfmL147V2 : public TfmDatMeasureMDI, public tMarkedPlot {
 public:
     explicit TfmL147V2(QWidget* owner);
     ~TfmL147V2() override;
+    // The level view plots a level over time; the packet view shows a packet over its own time.
+    bool GivesValueAtATime() const override { return Screen.LevelView(); }
 
     void ReleaseResources() override;
     void Init() override;

@@ -12,6 +12,8 @@ class TfmL199 : public TfmL149 {
 public:
     explicit TfmL199(QWidget* owner);
     ~TfmL199() override;
+    // The level view plots a level over time; the oscilloscope view sweeps.
+    bool GivesValueAtATime() const override { return Screen.LevelView(); }
 
     // New virtual operation: the answer to "LEVEL=<n>".
     virtual void OnSetLevel(const QString& request, const QString& reply, bool& handled);

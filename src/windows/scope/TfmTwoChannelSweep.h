@@ -24,6 +24,8 @@ class TfmTwoChannelSweep : public TfmDatMeasureMDI, public tMarkedPlot {
 public:
     explicit TfmTwoChannelSweep(QWidget* owner);
     ~TfmTwoChannelSweep() override;
+    // The screen is a sweep of each channel.
+    bool GivesValueAtATime() const override { return false; }
 
     // Reply handlers of the range answers, which never move the fixed screen.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);

@@ -23,6 +23,8 @@ class TfmY747 : public TfmDatMeasureMDI, public tMarkedPlot {
 public:
     explicit TfmY747(QWidget* owner);
     ~TfmY747() override;
+    // The screen is a sweep.
+    bool GivesValueAtATime() const override { return false; }
 
     // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetAdcRef(const QString& request, const QString& reply, bool& handled);
