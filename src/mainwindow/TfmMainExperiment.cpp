@@ -304,7 +304,8 @@ std::vector<QWidget*> TfmMain::BindExperimentWindows(TfmMeasureMDI* opened) {
         if (!w) continue;
         if (!opened || w == opened) {
             // A window of a gone device that the order passed by stands for its sensor no more.
-            if (!opened && std::find(bound.begin(), bound.end(), w) == bound.end()) w->ClearExperimentSensor();
+            if (!opened && gone(j) && std::find(bound.begin(), bound.end(), w) == bound.end())
+                w->ClearExperimentSensor();
             w->ApplyExperimentBindings();
         } else if (std::find(bound.begin(), bound.end(), w) == bound.end()) {
             // A window that the order now leaves without a sensor (the opened one, earlier in the
