@@ -1,9 +1,9 @@
 // The processing window and the report made again and again in the real program, with the shipped
 // physics scenario and simulated sensors: the processing window closed by its close button and brought
 // back by its action; the report opened, saved, given a picture of the processing page and closed with
-// that change given up; twenty-five times, with a measurement between some of them. The twenty-fifth
-// time works as the first: one processing window, no record of the table lost, the report as its
-// template makes it, the same menu, and no box but the ones asked for.
+// that change given up; twenty-five times, with a measurement between some of them and the experiment
+// chosen again once. The twenty-fifth time works as the first: one processing window, no record of the
+// table lost, the report as its template makes it, the same menu, and no box but the ones asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kRounds = 25;
+// The experiment chosen again after this round: a new processing window, its table measured anew.
+constexpr int kChosenAgain = 11;
 
 // A measurement after these rounds, the table kept (its clearing question answered No).
 bool MeasuredAfter(int round) {
@@ -30,9 +32,10 @@ TEST(ProcessReopenProgram, TheWindowAndTheReportWorkTheTwentyFifthTimeAsTheFirst
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
     ASSERT_NO_FATAL_FAILURE(program.Write("Template.rtf", "{\\rtf1 Report: %EXPERIMENT%\\par}"));
-    // Every box answered No: the first start's question whether to clear the table, the report's question whether to save its changes (they
-    // are given up, so the next report starts from its template), and the start's question whether
-    // to clear the table (it is kept).
+    // The boxes answered in turn: the report's question whether to save its changes No (they are given
+    // up, so the next report starts from its template), a start's whether to clear the table No (it is
+    // kept), and the question whether to leave the experiment for another choice Yes.
+    QStringList answers{QStringLiteral("7")};  // the first start's
     int measurements = 0;
     QByteArray script = ExperimentChosen(203) + Measured(10);
     for (int round = 0; round < kRounds; ++round) {
@@ -47,12 +50,19 @@ TEST(ProcessReopenProgram, TheWindowAndTheReportWorkTheTwentyFifthTimeAsTheFirst
                   "+0 action miProcess0\n"
                   "+0 state round" + n + ".json\n"
                   "+0 close Отчет\n";
-        if (MeasuredAfter(round))
+        answers << QStringLiteral("7");
+        if (round == kChosenAgain) {
+            script += "+0 experiment 203\n+0 wait placed\n" + Measured(10) + "+0 wait stopped\n";
+            answers << QStringLiteral("6") << QStringLiteral("7");
+        }
+        if (MeasuredAfter(round)) {
             script += "+0 action acMeasureStart\n+0 wait rows " + QByteArray::number(20 + 10 * measurements++) +
                       "\n+0 action acMeasureStop\n+0 wait stopped\n";
+            answers << QStringLiteral("7");
+        }
     }
     script += "+0 state last.json\n+0 quit\n";
-    program.Answers = QStringList(1 + kRounds + measurements, QStringLiteral("7")).join(u' ');
+    program.Answers = answers.join(u' ');
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
 
@@ -82,7 +92,7 @@ TEST(ProcessReopenProgram, TheWindowAndTheReportWorkTheTwentyFifthTimeAsTheFirst
                                     .toObject()[QStringLiteral("rows")]
                                     .toArray();
         ASSERT_GE(rows.size(), 10);
-        if (round > 0) {
+        if (round > 0 && round - 1 != kChosenAgain) {
             if (MeasuredAfter(round - 1)) {
                 EXPECT_GT(rows.size(), before.size());
             } else {
@@ -111,10 +121,12 @@ TEST(ProcessReopenProgram, TheWindowAndTheReportWorkTheTwentyFifthTimeAsTheFirst
     const QJsonObject last = program.State("last.json");
     EXPECT_FALSE(last[QStringLiteral("report")].toObject()[QStringLiteral("shown")].toBool());
 
-    // The boxes met: each report's question whether to save it and each start's whether to clear the
-    // table, nothing else.
-    const QStringList boxes = QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(boxes.size(), 1 + kRounds + measurements) << boxes.join(u'\n').toStdString();
-    EXPECT_EQ(boxes.filter(QStringLiteral("Очистить таблицу накопленных данных?")).size(), 1 + measurements)
+    // The boxes met: each report's question whether to save it, each start's whether to clear the table
+    // and the one whether to leave the experiment, nothing else.
+    // A line per box, its text's own line breaks apart.
+    const QStringList boxes =
+        QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("|"));
+    EXPECT_EQ(boxes.size(), answers.size()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.filter(QStringLiteral("Очистить таблицу накопленных данных?")).size(), 2 + measurements)
         << boxes.join(u'\n').toStdString();
 }
