@@ -258,8 +258,14 @@ TEST(DependencyFamiliesProgram, EveryFamilyOfferedGivesItsQuantityAtTheRunsPace)
                 EXPECT_LE(y, Cell(range[1].trimmed())) << y;
             }
             if (f.readsLabel) {
+                // The window may have taken a sample or two after the curve's last point (the run stops
+                // between packets): the reading is near, within a twentieth of the scale. A percent of the
+                // scale taken for the quantity puts the multichannel sensor's ax (-19.6 .. 19.6) tens off.
+                double tolerance = 0.6;
+                if (range.size() == 2)
+                    tolerance = std::max(tolerance, 0.05 * (Cell(range[1].trimmed()) - Cell(range[0].trimmed())));
                 const QJsonObject window = WindowOfTag(stopped, f.row);
-                EXPECT_NEAR(y, LabelReading(window), 0.6) << QJsonDocument(window).toJson().toStdString();
+                EXPECT_NEAR(y, LabelReading(window), tolerance) << QJsonDocument(window).toJson().toStdString();
             }
             // The export's column is the curve's: its title the curve's name, its last cell the value.
             qsizetype column = -1;
