@@ -92,10 +92,18 @@ void Colour(Tsp_XYLine* line, const QColor& colour) {
 }
 
 // The measurement window that holds a plot.
-TfmMeasureMDI* WindowOf(QObject* plot) {
-    for (QObject* o = plot; o; o = o->parent())
-        if (auto* w = qobject_cast<TfmMeasureMDI*>(o)) return w;
+const TfmMeasureMDI* WindowOf(const QObject* plot) {
+    for (const QObject* o = plot; o; o = o->parent())
+        if (const auto* w = qobject_cast<const TfmMeasureMDI*>(o)) return w;
     return nullptr;
+}
+TfmMeasureMDI* WindowOf(QObject* plot) {
+    return const_cast<TfmMeasureMDI*>(WindowOf(static_cast<const QObject*>(plot)));
+}
+
+// The channel of its window a plot draws: 1 for the window's second channel's plot, else 0.
+int ChannelOf(const TfmMeasureMDI* w, const Tsp_XYPlot* plot) {
+    return plot == w->ChannelPlot(1) ? 1 : 0;
 }
 
 // The source a plot stands for in the curves' tags: its window's channel, with bit 8 set for the
@@ -103,33 +111,24 @@ TfmMeasureMDI* WindowOf(QObject* plot) {
 int SourceOf(Tsp_XYPlot* plot) {
     TfmMeasureMDI* w = plot ? WindowOf(plot) : nullptr;
     if (!w || w->Tag < 0 || IsClosingWindow(w)) return -1;
-    return plot == w->ChannelPlot(1) ? ((w->Tag & 0xFF) | 0x100) : w->Tag;
+    return ChannelOf(w, plot) == 1 ? ((w->Tag & 0xFF) | 0x100) : w->Tag;
 }
 
 // The quantity a plot gives the dependency window, as its window names it (the plot's axis caption
 // where the window gives no other name).
 TfmMeasureMDI::tQuantityCaption QuantityOf(const Tsp_XYPlot* plot) {
     if (!plot) return {};
-    for (const QObject* o = plot; o; o = o->parent())
-        if (const auto* w = qobject_cast<const TfmMeasureMDI*>(o))
-            return w->DependencyCaption(plot == w->ChannelPlot(1) ? 1 : 0);
+    if (const TfmMeasureMDI* w = WindowOf(plot)) return w->DependencyCaption(ChannelOf(w, plot));
     return TfmMeasureMDI::QuantityOfAxis(plot->LeftAxis());
 }
 
 // The scale a plot's quantity is drawn over in the dependency window, in the quantity's units, as its
 // window gives it (the plot's left axis where the window gives no other).
 std::pair<double, double> RangeOf(const Tsp_XYPlot* plot) {
-    double min = plot->LeftAxis()->Min(), max = plot->LeftAxis()->Max();
-    for (const QObject* o = plot; o; o = o->parent())
-        if (const auto* w = qobject_cast<const TfmMeasureMDI*>(o)) {
-            double a = 0, b = 0;
-            if (w->DependencyRange(plot == w->ChannelPlot(1) ? 1 : 0, &a, &b)) {
-                min = a;
-                max = b;
-            }
-            break;
-        }
-    return {min, max};
+    double min = 0, max = 0;
+    if (const TfmMeasureMDI* w = WindowOf(plot); w && w->DependencyRange(ChannelOf(w, plot), &min, &max))
+        return {min, max};
+    return {plot->LeftAxis()->Min(), plot->LeftAxis()->Max()};
 }
 
 // A source whose sensor went with its device: channel 255, which no window has, and a number of its
@@ -160,7 +159,7 @@ QString OfferedCaption(const TfmMeasureMDI* w, int channel) {
 // The window a plot stands for as the set-up dialog offers it; empty for a plot gone.
 QString OfferedCaptionOf(Tsp_XYPlot* plot) {
     TfmMeasureMDI* w = plot ? WindowOf(plot) : nullptr;
-    return w ? OfferedCaption(w, plot == w->ChannelPlot(1) ? 1 : 0) : QString();
+    return w ? OfferedCaption(w, ChannelOf(w, plot)) : QString();
 }
 
 // The plots offered as the abscissa, in window and component order, with their items: those of the

@@ -513,34 +513,35 @@ QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
     return c.Units.isEmpty() ? c.Caption : c.Caption + QStringLiteral(", ") + c.Units;
 }
 
+int TfmMultiChannel::Line0Channel() const {
+    for (size_t i = 0; i < FChannels.size(); ++i)
+        if (FChannels[i].Line == Line0) return static_cast<int>(i);
+    return -1;
+}
+
 TfmMeasureMDI::tQuantityCaption TfmMultiChannel::DependencyCaption(int channel) const {
     // The channel Line0 plots names the quantity; a table of one channel keeps the plot's caption.
-    if (channel == 0 && FChannels.size() > 1)
-        for (const tMultiSensorInfo& c : FChannels)
-            if (c.Line == Line0 && !CaptionWithUnits(c).isEmpty())
-                return {CaptionWithUnits(c), ShownCaptionWithUnits(c), !(c.OwnCaption || fixedTable_)};
+    if (const int i = Line0Channel(); channel == 0 && FChannels.size() > 1 && i >= 0)
+        if (const tMultiSensorInfo& c = FChannels[static_cast<size_t>(i)]; !CaptionWithUnits(c).isEmpty())
+            return {CaptionWithUnits(c), ShownCaptionWithUnits(c), !(c.OwnCaption || fixedTable_)};
     return TfmCalibratedSensor::DependencyCaption(channel);
 }
 
 bool TfmMultiChannel::DependencyRange(int channel, double* min, double* max) const {
-    if (channel == 0)
-        for (const tMultiSensorInfo& c : FChannels)
-            if (c.Line == Line0) {
-                *min = c.Min;
-                *max = c.Max;
-                return true;
-            }
+    if (const int i = Line0Channel(); channel == 0 && i >= 0) {
+        *min = FChannels[static_cast<size_t>(i)].Min;
+        *max = FChannels[static_cast<size_t>(i)].Max;
+        return true;
+    }
     return TfmCalibratedSensor::DependencyRange(channel, min, max);
 }
 
 bool TfmMultiChannel::DependencyValue(int channel, double* value) {
-    if (channel == 0)
-        for (size_t i = 0; i < FChannels.size(); ++i)
-            if (FChannels[i].Line == Line0) {
-                if (Line0->Count() == 0) return false;
-                if (value) *value = PercentToValue(Line0->Y(Line0->Count() - 1), static_cast<int>(i));
-                return true;
-            }
+    if (const int i = Line0Channel(); channel == 0 && i >= 0) {
+        if (Line0->Count() == 0) return false;
+        if (value) *value = PercentToValue(Line0->Y(Line0->Count() - 1), i);
+        return true;
+    }
     return TfmCalibratedSensor::DependencyValue(channel, value);
 }
 

@@ -70,6 +70,8 @@ public:
     // The common percent scale; a channel on the logarithmic scale maps the logarithm of its value.
     double ValueToPercent(double value, int channel) const;
     double PercentToValue(double percent, int channel) const;
+    // The index of the channel Line0 plots, -1 while it plots none.
+    int Line0Channel() const;
     // Whether the channel's values are drawn on the logarithmic scale: the fixed table's channel at its
     // place, or a channel whose hardware is G079.
     bool IsLogChannel(int channel) const;
