@@ -27,6 +27,17 @@ const QByteArray kStopStateAndExport =
     "+0 action acMeasureTableExport\n"
     "+0 quit\n";
 
+// Three sensors' windows opened, mode 4 chosen with the first plot offered as the abscissa, and ▶.
+const QByteArray kThreeStartedInModeFour =
+    "0 wait listed\n"
+    "+0 check 0\n"
+    "+0 check 1\n"
+    "+0 check 2\n"
+    "+0 wait idle\n"
+    "+0 file 0\n"
+    "+0 mode 4\n"
+    "+0 action acMeasureStart\n";
+
 const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\n";
 
 const QByteArray kHub =
@@ -499,15 +510,8 @@ TEST(DependencyProgram, CurvesOfOneModelAreToldApartInEitherLanguage) {
         if (english) {
             ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", ReadFile(built + "/English.lng")));
         }
-        ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
-                                                       "+0 check 0\n"
-                                                       "+0 check 1\n"
-                                                       "+0 check 2\n"
-                                                       "+0 wait idle\n"
-                                                       "+0 file 0\n"
-                                                       "+0 mode 4\n"
-                                                       "+0 action acMeasureStart\n"
-                                                       "+0 wait points fmPreProcessTpl 5\n") +
+        ASSERT_NO_FATAL_FAILURE(program.Run(kThreeStartedInModeFour +
+                                            QByteArray("+0 wait points fmPreProcessTpl 5\n") +
                                             kStopStateAndExport));
         const QJsonObject stopped = program.State("stopped.json");
         const QJsonObject dependency = stopped[QStringLiteral("dependency")].toObject();
@@ -557,15 +561,8 @@ TEST(DependencyProgram, CurvesOfOneModelAreToldApartInEitherLanguage) {
 TEST(DependencyProgram, AnOrdinatesWindowClosedDuringTheRunCostsTheOthersNothing) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, ThreeCountingSensors()));
-    ASSERT_NO_FATAL_FAILURE(program.Run(QByteArray("0 wait listed\n"
-                                                   "+0 check 0\n"
-                                                   "+0 check 1\n"
-                                                   "+0 check 2\n"
-                                                   "+0 wait idle\n"
-                                                   "+0 file 0\n"
-                                                   "+0 mode 4\n"
-                                                   "+0 action acMeasureStart\n"
-                                                   "+0 wait points fmPreProcessTpl 10\n"
+    ASSERT_NO_FATAL_FAILURE(program.Run(kThreeStartedInModeFour +
+                                        QByteArray("+0 wait points fmPreProcessTpl 10\n"
                                                    "+0 click 2 ×\n"
                                                    "+0 wait points fmPreProcessTpl 35\n") +
                                         kStopStateAndExport));
@@ -593,22 +590,13 @@ TEST(DependencyProgram, AnOrdinatesWindowClosedDuringTheRunCostsTheOthersNothing
 TEST(DependencyProgram, AnotherAbscissaChosenBetweenRunsLeavesNoStalePoints) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, ThreeCountingSensors()));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait listed\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 check 2\n"
-                    "+0 wait idle\n"
-                    "+0 file 0\n"
-                    "+0 mode 4\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait points fmPreProcessTpl 10\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    "+0 file 2\n"
-                    "+0 mode 5\n"
-                    "+0 state chosen.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(kThreeStartedInModeFour + "+0 wait points fmPreProcessTpl 10\n"
+                                                                  "+0 action acMeasureStop\n"
+                                                                  "+0 wait stopped\n"
+                                                                  "+0 file 2\n"
+                                                                  "+0 mode 5\n"
+                                                                  "+0 state chosen.json\n"
+                                                                  "+0 quit\n"));
     const QJsonObject dependency = program.State("chosen.json")[QStringLiteral("dependency")].toObject();
     ASSERT_EQ(dependency[QStringLiteral("bottom")].toString(), QStringLiteral("a, °"));
     const QJsonArray curves = dependency[QStringLiteral("curves")].toArray();
